@@ -1,0 +1,20 @@
+# Shared build rules: our own code compiles with warnings as errors.
+function(tavimo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# tavimo_library(folder [DEPS lib...]): the static library tavimo_<folder> from src/<folder>/*.cpp.
+function(tavimo_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)  # a folder whose first file has not landed yet
+    add_library(tavimo_${folder} INTERFACE)
+    target_include_directories(tavimo_${folder} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(tavimo_${folder} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(tavimo_${folder} STATIC ${sources})
+  target_include_directories(tavimo_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(tavimo_${folder} PUBLIC ${ARG_DEPS})
+  tavimo_warnings(tavimo_${folder})
+endfunction()

@@ -1,0 +1,70 @@
+// Double-byte aware searching and splitting over CP932 bytes.
+#include "text/cp932.h"
+
+#include <cstring>
+
+namespace tavimo {
+
+std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from) {
+  if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
+  const std::size_t last = text.size() - needle.size();
+  const unsigned char first = static_cast<unsigned char>(needle[0]);
+  std::size_t pos = from;
+  while (pos <= last) {
+    const unsigned char byte = static_cast<unsigned char>(text[pos]);
+    if (byte == first && std::memcmp(text.data() + pos, needle.data(), needle.size()) == 0)
+      return pos;
+    pos += IsLeadByte(byte) ? 2 : 1;
+  }
+  return std::string_view::npos;
+}
+
+std::string ReplaceAllText(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t start = 0;
+  for (std::size_t hit = FindText(text, from, 0); hit != std::string_view::npos;
+       hit = FindText(text, from, start)) {
+    out.append(text.substr(start, hit - start));
+    out.append(to);
+    start = hit + from.size();
+  }
+  out.append(text.substr(start));
+  return out;
+}
+
+std::vector<std::string_view> SplitViews(std::string_view text, std::string_view separator) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  for (std::size_t hit = FindText(text, separator, 0); hit != std::string_view::npos;
+       hit = FindText(text, separator, start)) {
+    pieces.push_back(text.substr(start, hit - start));
+    start = hit + separator.size();
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  for (std::size_t pos = 0; pos < out.size(); ++pos) {
+    const unsigned char byte = static_cast<unsigned char>(out[pos]);
+    if (IsLeadByte(byte)) {
+      ++pos;  // the second byte may look like a letter; it is not one
+    } else if (byte >= 'A' && byte <= 'Z') {
+      out[pos] = static_cast<char>(byte - 'A' + 'a');
+    }
+  }
+  return out;
+}
+
+bool EndsInLeadByte(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (IsLeadByte(text[pos]) && pos + 1 == text.size()) return true;
+    pos += IsLeadByte(text[pos]) ? 2 : 1;
+  }
+  return false;
+}
+
+}  // namespace tavimo

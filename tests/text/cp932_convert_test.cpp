@@ -1,0 +1,49 @@
+// CP932 <-> UTF-8 / UTF-16 with the windows-31j table, and the locale collation.
+#include "text/cp932_convert.h"
+
+#include <gtest/gtest.h>
+
+#include "text/collation.h"
+
+namespace tavimo {
+namespace {
+
+TEST(Cp932Convert, RoundTripsWhatStrictShiftJisCannotHold) {
+  // ～ ① 髙 and the backslash, which strict SHIFT_JIS turns into ¥.
+  const std::string utf8 = "～①髙\\ラジオ";
+  const std::string cp932 = Utf8ToCp932(utf8);
+  EXPECT_EQ(cp932, "\x81\x60\x87\x40\xFB\xFC\\\x83\x89\x83\x57\x83\x49");
+  EXPECT_EQ(Cp932ToUtf8(cp932), utf8);
+  EXPECT_EQ(Cp932ToUtf16(cp932), u"～①髙\\ラジオ");
+  EXPECT_EQ(Utf16ToCp932(u"ソ"), "\x83\x5C");
+}
+
+TEST(Cp932Convert, UnmappableInputDoesNotFail) {
+  EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x8E\xB5" "b"), "a?b");  // an emoji has no CP932 form
+  EXPECT_EQ(Cp932ToUtf8("a\x82"), "a\xEF\xBF\xBD");         // a lone lead byte at the end
+  EXPECT_EQ(Cp932ToUtf8(""), "");
+}
+
+TEST(Collation, IgnoresCaseOnly) {
+  const TextCollator collator("ja");
+  EXPECT_EQ(collator.Compare("abc", "ABC"), 0);
+  EXPECT_LT(collator.Compare("abc", "abd"), 0);
+  EXPECT_GT(collator.Compare("b", "A"), 0);
+  EXPECT_NE(collator.Compare("NAM", "NAME"), 0);
+}
+
+TEST(Collation, AsciiFastPathAgreesWithTheCollator) {
+  const std::string alphabet = " !-09:=AZ[_az{~";
+  for (char a1 : alphabet)
+    for (char a2 : alphabet)
+      for (char b1 : alphabet)
+        for (char b2 : alphabet) {
+          const std::string a{a1, a2}, b{b1, b2};
+          ASSERT_EQ(EqualIgnoringCase(a, b), TextCollator::User().Equal(a, b)) << a << "|" << b;
+        }
+  EXPECT_TRUE(EqualIgnoringCase("srv", "SRV"));
+  EXPECT_FALSE(EqualIgnoringCase("srv", "SRVX"));
+}
+
+}  // namespace
+}  // namespace tavimo
