@@ -8,13 +8,23 @@ namespace tavimo {
 std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from) {
   if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
   const std::size_t last = text.size() - needle.size();
-  const unsigned char first = static_cast<unsigned char>(needle[0]);
   std::size_t pos = from;
+  if (IsLeadByte(needle[0])) {  // walk character by character
+    for (; pos <= last; pos += IsLeadByte(text[pos]) ? 2 : 1)
+      if (std::memcmp(text.data() + pos, needle.data(), needle.size()) == 0) return pos;
+    return std::string_view::npos;
+  }
+  // memchr finds candidates; only those on a character boundary count. The boundary test
+  // looks back at most to the previous byte that is not a lead byte (a candidate is never
+  // one), so the search stays linear.
   while (pos <= last) {
-    const unsigned char byte = static_cast<unsigned char>(text[pos]);
-    if (byte == first && std::memcmp(text.data() + pos, needle.data(), needle.size()) == 0)
+    const void* hit = std::memchr(text.data() + pos, needle[0], last + 1 - pos);
+    if (hit == nullptr) return std::string_view::npos;
+    pos = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    if (IsCharBoundary(text, pos) &&
+        std::memcmp(text.data() + pos, needle.data(), needle.size()) == 0)
       return pos;
-    pos += IsLeadByte(byte) ? 2 : 1;
+    ++pos;
   }
   return std::string_view::npos;
 }

@@ -22,6 +22,14 @@ constexpr std::size_t CharLength(std::string_view text, std::size_t pos) {
   return IsLeadByte(text[pos]) && pos + 1 < text.size() ? 2 : 1;
 }
 
+// True when a character starts at `pos`: the lead-byte values just before it, counted back
+// to the first byte that is not one (which always ends a character), are even in number.
+inline bool IsCharBoundary(std::string_view text, std::size_t pos) {
+  std::size_t leads = 0;
+  while (pos > leads && IsLeadByte(text[pos - leads - 1])) ++leads;
+  return leads % 2 == 0;
+}
+
 // First position at or after `from` (a character boundary) where `needle` starts on a
 // character boundary; npos if none. An empty needle is never found.
 std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from = 0);

@@ -35,6 +35,33 @@ TEST(Cp932, FindNeverStartsOnSecondByte) {
   for (const FindCase& c : cases) EXPECT_EQ(FindText(c.text, c.needle), c.expected) << c.text;
 }
 
+// Character by character from the start: the plain form of the search.
+std::size_t ReferenceFind(const std::string& text, const std::string& needle, std::size_t from) {
+  for (std::size_t pos = 0; pos + needle.size() <= text.size();
+       pos += IsLeadByte(text[pos]) ? 2 : 1)
+    if (pos >= from && text.compare(pos, needle.size(), needle) == 0) return pos;
+  return std::string::npos;
+}
+
+TEST(Cp932, FindAgreesWithACharacterWalkOnEveryShortText) {
+  const char alphabet[] = {'a', '\\', '\x83', '\x5C', '\x82'};
+  const std::string needles[] = {"\\", "a\\", "\x83\x5C", "\x82", "\x5C\x82"};
+  for (int length = 0; length <= 7; ++length) {
+    int combinations = 1;
+    for (int i = 0; i < length; ++i) combinations *= 5;
+    for (int n = 0; n < combinations; ++n) {
+      std::string text;
+      for (int i = 0, rest = n; i < length; ++i, rest /= 5) text += alphabet[rest % 5];
+      for (const std::string& needle : needles)
+        for (std::size_t from = 0; from <= 2; ++from) {
+          if (!IsCharBoundary(text, from) || from > text.size()) continue;
+          ASSERT_EQ(FindText(text, needle, from), ReferenceFind(text, needle, from))
+              << ::testing::PrintToString(text) << " " << ::testing::PrintToString(needle);
+        }
+    }
+  }
+}
+
 TEST(Cp932, ReplaceAllLeftToRightWithoutOverlap) {
   EXPECT_EQ(ReplaceAllText("\x1E\x1E\x1E", "\x1E\x1E", "\r\n"), "\r\n\x1E");
   EXPECT_EQ(ReplaceAllText("a" + kSo + "\\", "\\", "/"), "a" + kSo + "/");

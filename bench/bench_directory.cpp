@@ -1,0 +1,114 @@
+// The headline merge at scale: a steady-state merge (the same stations again, a tenth of
+// them replaced by new ones) from the downloaded body to the renumbered table, without the
+// network; and the floor no merge can beat: cutting the body into lines and fields.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "directory/get_list_thread.h"
+
+namespace {
+
+using tavimo::TGetListThread;
+using tavimo::TLadioClass;
+using tavimo::TListWindow;
+using tavimo::TStationTable;
+
+// The merge's calls into the window cost nothing here: no user-interface thread, no rules.
+class NullWindow : public TListWindow {
+ public:
+  void Synchronize(const std::function<void()>& step) override { step(); }
+  void HideRows() override {}
+  void ForgetSelection(const TLadioClass*) override {}
+  void RestoreRows() override {}
+  void SortList() override {}
+  void ReselectStation() override {}
+  void ShowLastUpdate() override {}
+  void ApplyEvents(TGetListThread&, TLadioClass&) override {}
+};
+
+// One station block as the directory sends it: 17 fields, CP932 text, about 400 bytes.
+std::string StationBlock(int id) {
+  const std::string n = std::to_string(id);
+  std::string block;
+  block += "TIMS=26/12/24 01:23:45\n";
+  block += "SRV=st" + std::to_string(id % 97) + ".example.jp\n";
+  block += "PRT=" + std::to_string(8000 + id % 100) + "\n";
+  block += "MNT=/live" + n + "\n";
+  block += "TYPE=audio/mpeg\n";
+  block += "NAM=\x83\x89\x83\x57\x83\x49\x95\xfa\x91\x97 " + n + "\n";  // ラジオ放送
+  block += "GNL=\x83\x41\x83\x6a\x83\x81\x83\x5c\x83\x93\x83\x4f\n";      // アニメソング
+  block += "DESC=\x96\x88\x8f\x54\x82\xcc\x94\xd4\x91\x67\x82\xc5\x82\xb7 talk and music\n";
+  block += "SONG=Artist " + n + " - Title of the song\n";
+  block += "URL=http://www.example.jp/~dj" + n + "/\n";
+  block += "CLN=" + std::to_string(id % 50) + "\nCLNS=" + std::to_string(id % 500) + "\n";
+  block += "MAX=100\nBIT=128\nSMPL=44100\nCHS=2\n";
+  block += "DJ=\x82\xc8\x82\xdc\x82\xa6" + n + "\n";
+  block += "\n";
+  return block;
+}
+
+std::string Body(int first, int count) {
+  std::string body;
+  for (int id = first; id < first + count; ++id) body += StationBlock(id);
+  return body;
+}
+
+void BM_Merge(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const int replaced = count / 10;
+  // Two headlines that differ in a tenth of their stations; merging them in turn keeps the
+  // table in a steady state where every merge adds and removes `replaced` stations.
+  const std::string bodies[2] = {Body(0, count), Body(replaced, count)};
+  TStationTable table;
+  NullWindow window;
+  TGetListThread thread(window, table);
+  thread.Merge(bodies[1]);
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    thread.Merge(bodies[turn]);
+    turn ^= 1;
+  }
+  if (table.Count() != count) state.SkipWithError("wrong station count");
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["ns_per_station"] = benchmark::Counter(
+      static_cast<double>(count) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_SplitFloor(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::string body = Body(0, count);
+  std::vector<std::string_view> fields;
+  for (auto _ : state) {
+    std::size_t stations = 0;
+    fields.clear();
+    std::string_view rest = body;
+    while (!rest.empty()) {
+      const char* lf = static_cast<const char*>(std::memchr(rest.data(), '\n', rest.size()));
+      const std::size_t length = lf ? static_cast<std::size_t>(lf - rest.data()) : rest.size();
+      if (length == 0) {
+        ++stations;
+      } else {
+        fields.push_back(rest.substr(0, length));
+      }
+      rest.remove_prefix(lf ? length + 1 : length);
+    }
+    benchmark::DoNotOptimize(stations);
+    benchmark::DoNotOptimize(fields.data());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["ns_per_station"] = benchmark::Counter(
+      static_cast<double>(count) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_Merge)->Arg(300)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SplitFloor)->Arg(300)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

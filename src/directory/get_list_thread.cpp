@@ -1,0 +1,99 @@
+// The download thread's work, step by step. The station table is locked while the merge
+// changes it and unlocked around every synchronized step, so the user-interface thread is
+// never made to wait for a lock held by a thread that waits for it.
+#include "directory/get_list_thread.h"
+
+#include "directory/headline_lines.h"
+#include "directory/split_text.h"
+#include "directory/station_key.h"
+
+namespace tavimo {
+
+TGetListThread::TGetListThread(TListWindow& main_form, TStationTable& table)
+    : MainForm(main_form), table_(table) {}
+
+TGetListThread::~TGetListThread() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void TGetListThread::Start(std::function<std::string()> download,
+                           std::function<void()> finished) {
+  worker_ = std::thread([this, download = std::move(download), finished = std::move(finished)] {
+    try {
+      // A failed download changes nothing; the next tick tries again.
+      Merge(download());
+    } catch (...) {
+      // A failed synchronized step ends the work the same way, silently.
+    }
+    finished();
+  });
+}
+
+bool TGetListThread::Merge(std::string body) {
+  const std::vector<std::string_view> lines = HeadlineLines(body);
+  bool merged = true;
+  try {
+    MainForm.Synchronize([this] { MainForm.HideRows(); });
+    MergeLines(lines);
+  } catch (...) {
+    merged = false;
+  }
+  MainForm.Synchronize([this] { MainForm.RestoreRows(); });
+  if (!merged) return false;
+  MainForm.Synchronize([this] { MainForm.SortList(); });
+  MainForm.Synchronize([this] { MainForm.ReselectStation(); });
+  MainForm.Synchronize([this] { MainForm.ShowLastUpdate(); });
+  return true;
+}
+
+void TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
+  std::unique_lock lock(table_.Mutex());
+  const std::uint64_t merge = table_.BeginMerge();
+  // The snapshot of the table before the merge; entries the headline lists are marked.
+  const std::vector<TStationEntry*> snapshot = table_.Snapshot();
+
+  for (const std::string_view line : lines) {
+    std::vector<std::string> pieces;
+    SplitText(std::string_view(&kFieldSeparator, 1), line, pieces);
+    std::string key = StationKey(FieldValue(pieces, "srv"), FieldValue(pieces, "prt"),
+                                 FieldValue(pieces, "mnt"));
+    if (TStationEntry* entry = table_.FindEntry(key)) {
+      entry->Record->Fields = std::move(pieces);
+      MainForm.ApplyEvents(*this, *entry->Record);
+      entry->ListedIn = merge;
+    } else {
+      auto record = std::make_unique<TLadioClass>();
+      record->Fields = std::move(pieces);
+      TStationEntry& inserted = table_.InsertFront(std::move(key), std::move(record));
+      MainForm.ApplyEvents(*this, *inserted.Record);
+    }
+  }
+
+  std::vector<TStationEntry*> gone;
+  for (TStationEntry* entry : snapshot)
+    if (entry->ListedIn != merge) gone.push_back(entry);
+  // Each removed station is forgotten by the list before its record goes. The records are
+  // taken out together afterwards (one pass over the table); on a failure, those already
+  // forgotten are still taken out, as if each had gone right after its step.
+  std::size_t forgotten = 0;
+  try {
+    for (; forgotten < gone.size(); ++forgotten) {
+      RemovedStation = gone[forgotten]->Record.get();
+      lock.unlock();
+      MainForm.Synchronize([this] { MainForm.ForgetSelection(RemovedStation); });
+      lock.lock();
+    }
+  } catch (...) {
+    if (!lock.owns_lock()) lock.lock();
+    gone.resize(forgotten);
+    table_.Remove(gone);
+    RemovedStation = nullptr;
+    throw;
+  }
+  table_.Remove(gone);
+  RemovedStation = nullptr;
+
+  for (int i = 0; i < table_.Count(); ++i) table_.Record(i).ListIndex = i;
+}
+
+}  // namespace tavimo

@@ -1,0 +1,77 @@
+// One pass for both separator replacements: they leave character boundaries where they
+// were (every byte involved is a one-byte character), so one walk can do both.
+#include "directory/headline_lines.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/cp932.h"
+
+namespace tavimo {
+
+namespace {
+
+// Position of the next `byte` at or after `from`, or the size of the text.
+std::size_t Next(const std::string& text, char byte, std::size_t from) {
+  if (from >= text.size()) return text.size();
+  const void* hit = std::memchr(text.data() + from, byte, text.size() - from);
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : text.size();
+}
+
+}  // namespace
+
+void MarkRecordSeparators(std::string& text) {
+  // Separators (LF, and 0x1E already in the text) found with memchr; one that is the second
+  // byte of a character is passed over.
+  std::size_t next_lf = Next(text, '\n', 0);
+  std::size_t next_rs = Next(text, kFieldSeparator, 0);
+  std::size_t pending = std::string::npos;  // an unpaired separator just before
+  while (true) {
+    const std::size_t pos = std::min(next_lf, next_rs);
+    if (pos == text.size()) break;
+    if (pos == next_lf) {
+      next_lf = Next(text, '\n', pos + 1);
+    } else {
+      next_rs = Next(text, kFieldSeparator, pos + 1);
+    }
+    if (!IsCharBoundary(text, pos)) continue;
+    if (pending != std::string::npos && pending + 1 == pos) {
+      text[pending] = '\r';
+      text[pos] = '\n';
+      pending = std::string::npos;
+    } else {
+      text[pos] = kFieldSeparator;
+      pending = pos;
+    }
+  }
+}
+
+std::vector<std::string_view> CutLines(std::string_view text) {
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+    text = text.substr(0, nul);
+  const auto next = [text](char byte, std::size_t from) {
+    const std::size_t hit = text.find(byte, from);
+    return hit == std::string_view::npos ? text.size() : hit;
+  };
+  std::vector<std::string_view> lines;
+  std::size_t next_lf = next('\n', 0);
+  std::size_t next_cr = next('\r', 0);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = std::min(next_lf, next_cr);
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end;
+    if (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+    if (next_lf < pos) next_lf = next('\n', pos);
+    if (next_cr < pos) next_cr = next('\r', pos);
+  }
+  return lines;
+}
+
+std::vector<std::string_view> HeadlineLines(std::string& body) {
+  MarkRecordSeparators(body);
+  return CutLines(body);
+}
+
+}  // namespace tavimo

@@ -1,0 +1,43 @@
+// The refresh trigger and the owner of the running headline download: at most one runs,
+// a tick that comes while one runs is dropped, and shutdown waits for it.
+// Tested by tests/directory/get_list_thread_test.cpp.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "directory/get_list_thread.h"
+#include "http/http_client.h"
+
+namespace tavimo {
+
+class THeadlineRefresh {
+ public:
+  // `headline_url` is the full address of the headline document.
+  THeadlineRefresh(TListWindow& main_form, TStationTable& table, std::string headline_url,
+                   HttpSettings settings);
+  ~THeadlineRefresh();  // waits for a running download without handling messages
+  THeadlineRefresh(const THeadlineRefresh&) = delete;
+  THeadlineRefresh& operator=(const THeadlineRefresh&) = delete;
+
+  // Starts a download unless one runs (Timer1, showing the window, the refresh command).
+  void Timer1Timer();
+
+  bool ListThreadRunning() const { return list_thread_running_.load(); }
+
+  // The shutdown handshake: while a download runs, let the user-interface thread handle its
+  // pending messages (which runs the download's synchronized steps) and sleep 10 ms.
+  void WaitForListThread(const std::function<void()>& process_pending_messages);
+
+ private:
+  TListWindow& main_form_;
+  TStationTable& table_;
+  const std::string headline_url_;
+  HttpClient IdHTTP1;  // used by one download at a time; keeps its cookies across them
+  std::unique_ptr<TGetListThread> ListThread;
+  std::atomic<bool> list_thread_running_{false};
+};
+
+}  // namespace tavimo

@@ -1,0 +1,33 @@
+// What a headline merge asks of the station list window. The main window implements it;
+// tests implement it with a thread of their own standing in for the user-interface thread.
+#pragma once
+
+#include <functional>
+
+namespace tavimo {
+
+class TGetListThread;
+class TLadioClass;
+
+class TListWindow {
+ public:
+  virtual ~TListWindow() = default;
+
+  // Runs `step` on the user-interface thread and waits for it; an exception thrown by the
+  // step is rethrown to the caller.
+  virtual void Synchronize(const std::function<void()>& step) = 0;
+
+  // The synchronized steps, in the order a merge runs them.
+  virtual void HideRows() = 0;                                // stop redrawing, no rows
+  virtual void ForgetSelection(const TLadioClass* removed) = 0;  // once per removed station
+  virtual void RestoreRows() = 0;                             // rows again, none selected
+  virtual void SortList() = 0;
+  virtual void ReselectStation() = 0;
+  virtual void ShowLastUpdate() = 0;
+
+  // The rule actions for one headline line; runs on the download thread with the station
+  // table locked, so it must not wait for the user-interface thread.
+  virtual void ApplyEvents(TGetListThread& thread, TLadioClass& station) = 0;
+};
+
+}  // namespace tavimo

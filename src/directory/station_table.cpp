@@ -1,0 +1,140 @@
+// Station table operations. Keys are MD5 hex digests; the index folds ASCII letter case,
+// which for such keys is exactly the case-insensitive comparison of the user locale.
+#include "directory/station_table.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
+
+
+namespace tavimo {
+
+TStationTable::TStationTable() = default;
+
+TStationTable::~TStationTable() {
+  Flatten();
+  for (auto& entry : back_) entry->Record.reset();
+}
+
+TStationEntry& TStationTable::At(int i) const {
+  if (i < 0 || i >= Count()) throw std::out_of_range("station table index " + std::to_string(i));
+  const std::size_t position = static_cast<std::size_t>(i);
+  if (position < front_.size()) return *front_[front_.size() - 1 - position];
+  return *back_[position - front_.size()];
+}
+
+TStationEntry* TStationTable::FindEntry(std::string_view key) const {
+  return index_.Find(key);
+}
+
+int TStationTable::IndexOf(std::string_view key) const {
+  const TStationEntry* entry = FindEntry(key);
+  if (entry == nullptr) return -1;
+  const std::size_t position =
+      entry->front_ ? front_.size() - 1 - entry->slot_ : front_.size() + entry->slot_;
+  return static_cast<int>(position);
+}
+
+TStationEntry& TStationTable::InsertFront(std::string key, std::unique_ptr<TLadioClass> record) {
+  auto entry = std::make_unique<TStationEntry>();
+  entry->Key = std::move(key);
+  entry->Record = std::move(record);
+  entry->front_ = true;
+  entry->slot_ = front_.size();
+  TStationEntry& inserted = *entry;
+  // Keys are unique: callers insert only after a failed lookup.
+  index_.Insert(&inserted);
+  front_.push_back(std::move(entry));
+  return inserted;
+}
+
+void TStationTable::Flatten() {
+  if (front_.empty()) return;
+  std::vector<std::unique_ptr<TStationEntry>> entries;
+  entries.reserve(front_.size() + back_.size());
+  std::move(front_.rbegin(), front_.rend(), std::back_inserter(entries));
+  std::move(back_.begin(), back_.end(), std::back_inserter(entries));
+  front_.clear();
+  back_ = std::move(entries);
+  for (std::size_t slot = 0; slot < back_.size(); ++slot) {
+    back_[slot]->slot_ = slot;
+    back_[slot]->front_ = false;
+  }
+}
+
+std::unique_ptr<TLadioClass> TStationTable::Delete(int i) {
+  At(i);  // bounds check
+  Flatten();
+  const std::size_t position = static_cast<std::size_t>(i);
+  std::unique_ptr<TStationEntry> entry = std::move(back_[position]);
+  back_.erase(back_.begin() + static_cast<std::ptrdiff_t>(position));
+  for (std::size_t slot = position; slot < back_.size(); ++slot) back_[slot]->slot_ = slot;
+  index_.Erase(entry.get());
+  return std::move(entry->Record);
+}
+
+void TStationTable::Remove(const std::vector<TStationEntry*>& entries) {
+  if (entries.empty()) return;
+  const std::unordered_set<const TStationEntry*> doomed(entries.begin(), entries.end());
+  for (TStationEntry* entry : entries) {
+    index_.Erase(entry);
+    entry->Record.reset();  // asks a running recorder to stop
+  }
+  Flatten();
+  std::erase_if(back_, [&](const auto& entry) { return doomed.contains(entry.get()); });
+  for (std::size_t slot = 0; slot < back_.size(); ++slot) back_[slot]->slot_ = slot;
+}
+
+std::vector<TStationEntry*> TStationTable::Snapshot() const {
+  std::vector<TStationEntry*> entries;
+  entries.reserve(static_cast<std::size_t>(Count()));
+  for (auto it = front_.rbegin(); it != front_.rend(); ++it) entries.push_back(it->get());
+  for (const auto& entry : back_) entries.push_back(entry.get());
+  return entries;
+}
+
+int TStationTable::CountRecording() const {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i)
+    if (At(i).Record->IsRecording()) ++count;
+  return count;
+}
+
+void TStationTable::Exchange(int i, int j) {
+  std::swap(back_[static_cast<std::size_t>(i)], back_[static_cast<std::size_t>(j)]);
+  back_[static_cast<std::size_t>(i)]->slot_ = static_cast<std::size_t>(i);
+  back_[static_cast<std::size_t>(j)]->slot_ = static_cast<std::size_t>(j);
+}
+
+void TStationTable::CustomSort(const std::function<int(int, int)>& compare) {
+  Flatten();
+  if (Count() >= 2) QuickSort(0, Count() - 1, compare);
+}
+
+// The list's quicksort: the partition entry is followed as it moves, and the right part is
+// sorted by the loop rather than by recursion.
+void TStationTable::QuickSort(int left, int right, const std::function<int(int, int)>& compare) {
+  do {
+    int i = left;
+    int j = right;
+    int pivot = left + (right - left) / 2;
+    do {
+      while (compare(i, pivot) < 0) ++i;
+      while (compare(j, pivot) > 0) --j;
+      if (i <= j) {
+        if (i != j) Exchange(i, j);
+        if (pivot == i) {
+          pivot = j;
+        } else if (pivot == j) {
+          pivot = i;
+        }
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (left < j) QuickSort(left, j, compare);
+    left = i;
+  } while (left < right);
+}
+
+}  // namespace tavimo

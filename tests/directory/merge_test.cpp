@@ -1,0 +1,179 @@
+// The merge of a downloaded headline into the station table, driven on the test's own
+// thread: order of stations, replaced fields, removal, renumbering, the synchronized steps
+// and failures inside the merge.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "directory/get_list_thread.h"
+#include "directory/station_key.h"
+#include "headline_builder.h"
+#include "test_list_window.h"
+
+namespace tavimo {
+namespace {
+
+using testing::Headline;
+using testing::Named;
+using ::testing::ElementsAre;
+
+// Stands in for the stream recorder, which is not part of the directory.
+class FakeRecorder : public TStationRecorder {
+ public:
+  bool Running() const override { return running; }
+  void RequestStop() override { ++stop_requests; }
+  std::atomic<bool> running{true};
+  std::atomic<int> stop_requests{0};
+};
+
+class MergeTest : public ::testing::Test {
+ protected:
+  bool Merge(const std::string& body) {
+    TGetListThread thread(window, table);
+    return thread.Merge(body);
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (int i = 0; i < table.Count(); ++i) names.emplace_back(table.Record(i).FieldValue("NAM"));
+    return names;
+  }
+  std::vector<int> ListIndexes() {
+    std::vector<int> indexes;
+    for (int i = 0; i < table.Count(); ++i) indexes.push_back(table.Record(i).ListIndex);
+    return indexes;
+  }
+  TStationTable table;
+  testing::TestListWindow window{table};
+};
+
+TEST_F(MergeTest, FirstMergePutsStationsInReverseHeadlineOrder) {
+  ASSERT_TRUE(Merge(Headline({Named("a"), Named("b"), Named("c")})));
+  EXPECT_THAT(Names(), ElementsAre("c", "b", "a"));
+  EXPECT_THAT(ListIndexes(), ElementsAre(0, 1, 2));
+  EXPECT_EQ(table.Key(0), StationKey("c.example.jp", "8000", "/c"));
+  EXPECT_EQ(window.row_count, 3);
+  EXPECT_THAT(window.Applied(), ElementsAre("a", "b", "c"));
+  EXPECT_THAT(window.Steps(),
+              ElementsAre("HideRows", "RestoreRows", "SortList", "ReselectStation", "ShowLastUpdate"));
+}
+
+TEST_F(MergeTest, NewStationsGoInFrontAndListedOnesGetTheirNewFields) {
+  ASSERT_TRUE(Merge(Headline({Named("a"), Named("b")})));  // table: b a
+  TLadioClass* const a = &table.Record(1);
+  auto a2 = Named("a");
+  a2.name = "a2";
+  a2.more = {{"CLN", "7"}};
+  ASSERT_TRUE(Merge(Headline({Named("x"), a2, Named("b"), Named("y")})));
+  EXPECT_THAT(Names(), ElementsAre("y", "x", "b", "a2"));
+  EXPECT_THAT(ListIndexes(), ElementsAre(0, 1, 2, 3));
+  EXPECT_EQ(&table.Record(3), a);  // the same record, fields replaced whole
+  EXPECT_THAT(a->Fields, ElementsAre("NAM=a2", "SRV=a.example.jp", "PRT=8000", "MNT=/a", "CLN=7"));
+}
+
+TEST_F(MergeTest, GoneStationsAreRemovedAndTheirRecordingsAskedToStop) {
+  ASSERT_TRUE(Merge(Headline({Named("a"), Named("b"), Named("c")})));  // c b a
+  auto recorder = std::make_shared<FakeRecorder>();
+  table.Record(1).SetRecorder(recorder);  // b records
+  const TLadioClass* const b = &table.Record(1);
+  const TLadioClass* const c = &table.Record(0);
+
+  ASSERT_TRUE(Merge(Headline({Named("a")})));
+  EXPECT_THAT(Names(), ElementsAre("a"));
+  EXPECT_THAT(ListIndexes(), ElementsAre(0));
+  EXPECT_EQ(recorder->stop_requests, 1);
+  EXPECT_THAT(window.forgotten, ElementsAre(c, b));  // snapshot order
+  EXPECT_EQ(table.IndexOf(StationKey("b.example.jp", "8000", "/b")), -1);
+  EXPECT_THAT(window.Steps(),
+              ElementsAre("HideRows", "RestoreRows", "SortList", "ReselectStation", "ShowLastUpdate",
+                          "HideRows", "ForgetSelection", "ForgetSelection", "RestoreRows",
+                          "SortList", "ReselectStation", "ShowLastUpdate"));
+}
+
+TEST_F(MergeTest, StationListedTwiceIsOneStationWithTheLaterFields) {
+  auto again = Named("a");
+  again.name = "a-later";
+  ASSERT_TRUE(Merge(Headline({Named("a"), Named("b"), again})));
+  EXPECT_THAT(Names(), ElementsAre("b", "a-later"));
+  EXPECT_THAT(window.Applied(), ElementsAre("a", "b", "a-later"));
+  // Listed twice again in the next headline: still one station, nothing removed.
+  ASSERT_TRUE(Merge(Headline({again, Named("a"), Named("b")})));
+  EXPECT_THAT(Names(), ElementsAre("b", "a"));
+  EXPECT_TRUE(window.forgotten.empty());
+}
+
+TEST_F(MergeTest, SelectedStationRemovedIsForgotten) {
+  ASSERT_TRUE(Merge(Headline({Named("a"), Named("b")})));  // b a
+  window.Select(0);
+  window.tool_play_down = true;
+  ASSERT_EQ(window.detail_name, "b");
+
+  ASSERT_TRUE(Merge(Headline({Named("a")})));
+  EXPECT_EQ(window.selected_station, nullptr);
+  EXPECT_EQ(window.selected_key, "");
+  EXPECT_EQ(window.selected_row, -1);
+  EXPECT_FALSE(window.tool_play_down);
+  EXPECT_EQ(window.detail_name, "b");  // the panel keeps the old texts
+}
+
+TEST_F(MergeTest, SelectedStationKeptIsSelectedAgainAtItsNewRow) {
+  ASSERT_TRUE(Merge(Headline({Named("a"), Named("b")})));  // b a
+  window.Select(1);                                        // a
+  auto a2 = Named("a");
+  a2.name = "a2";
+  ASSERT_TRUE(Merge(Headline({Named("n"), a2, Named("b")})));  // n b a2
+  EXPECT_EQ(window.selected_row, 2);
+  EXPECT_EQ(window.detail_name, "a2");
+  EXPECT_EQ(window.selected_station, &table.Record(2));
+}
+
+TEST_F(MergeTest, SortRunsAfterRenumbering) {
+  window.sort = [this](int i, int j) {  // by name, descending
+    return -table.Record(i).FieldValue("NAM").compare(table.Record(j).FieldValue("NAM"));
+  };
+  ASSERT_TRUE(Merge(Headline({Named("b"), Named("c"), Named("a")})));
+  EXPECT_THAT(Names(), ElementsAre("c", "b", "a"));
+  EXPECT_THAT(ListIndexes(), ElementsAre(1, 2, 0));  // the merge order: a c b
+}
+
+TEST_F(MergeTest, EmptyBodyRemovesEveryStationAndShowsTheUpdate) {
+  ASSERT_TRUE(Merge(Headline({Named("a"), Named("b")})));
+  ASSERT_TRUE(Merge(""));
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_EQ(window.row_count, 0);
+  EXPECT_EQ(window.last_update_count, 2);
+}
+
+TEST_F(MergeTest, LinesWithoutServerPortAndMountShareTheKeyOfAColon) {
+  // Four LF in a row make an empty line between two stations.
+  ASSERT_TRUE(Merge("NAM=x\n\n\n\nNAM=y\n\n"));
+  ASSERT_EQ(table.Count(), 1);  // all three lines have the key of ":"
+  EXPECT_EQ(table.Key(0), "853ae90f0351324bd73ea615e6487517");
+  EXPECT_THAT(table.Record(0).Fields, ElementsAre("NAM=y"));
+  EXPECT_EQ(window.Applied().size(), 3u);
+}
+
+TEST_F(MergeTest, FailureInsideTheMergeRestoresRowsAndSkipsTheRest) {
+  ASSERT_TRUE(Merge(Headline({Named("a"), Named("b")})));
+  window.fail_apply_at = 3;  // the second station of the next headline
+  ASSERT_FALSE(Merge(Headline({Named("n"), Named("a"), Named("c")})));
+  // n was added and a stays; b was not removed, because the merge never got that far.
+  EXPECT_THAT(Names(), ElementsAre("n", "b", "a"));
+  EXPECT_EQ(window.row_count, 3);
+  EXPECT_EQ(window.last_update_count, 1);
+  const std::vector<std::string> steps = window.Steps();
+  EXPECT_THAT(std::vector<std::string>(steps.begin() + 5, steps.end()),
+              ElementsAre("HideRows", "RestoreRows"));
+}
+
+TEST_F(MergeTest, FailureInForgetSelectionStillRemovesTheStationsAlreadyForgotten) {
+  ASSERT_TRUE(Merge(Headline({Named("a"), Named("b"), Named("c")})));  // c b a
+  window.fail_forget_at = 1;                                           // while forgetting b
+  ASSERT_FALSE(Merge(Headline({Named("a")})));
+  EXPECT_THAT(Names(), ElementsAre("b", "a"));  // c went; b and the rest stay
+  EXPECT_EQ(window.row_count, 2);
+  EXPECT_EQ(window.last_update_count, 1);
+}
+
+}  // namespace
+}  // namespace tavimo
