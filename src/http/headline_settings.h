@@ -1,0 +1,15 @@
+// The settings of the headline download's client: the request headers the directory
+// expects and the time-outs that keep a stalled directory from stopping every refresh.
+// Tested by tests/http/headline_settings_test.cpp.
+#pragma once
+
+#include "http/http_settings.h"
+
+namespace tavimo {
+
+// Accept "text/html, */*", User-Agent "Mozilla/3.0 (compatible; Indy Library)",
+// Accept-Encoding "deflate, gzip, identity" (decoded by curl), connect time-out 10 s, and the
+// transfer given up when it moves less than 1 byte/s for 30 s.
+HttpSettings HeadlineHttpSettings();
+
+}  // namespace tavimo

@@ -1,0 +1,242 @@
+// HttpClient: libcurl easy interface with per-request callbacks (curl's own examples
+// getinmemory.c, xferinfo.c, cookie_interface.c as models). Tested by tests/http/.
+#include "http/http_client.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "http/http_error.h"
+
+namespace tavimo {
+namespace {
+
+template <typename Value>
+void SetOption(CURL* handle, CURLoption option, Value value) {
+  if (const CURLcode code = curl_easy_setopt(handle, option, value); code != CURLE_OK) {
+    throw HttpError(curl_easy_strerror(code), 0, code);
+  }
+}
+
+CurlList MakeList(const std::vector<std::string>& lines) {
+  CurlList list;
+  for (const std::string& line : lines) {
+    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    if (grown == nullptr) throw HttpError(curl_easy_strerror(CURLE_OUT_OF_MEMORY), 0, CURLE_OUT_OF_MEMORY);
+    list.release();  // curl_slist_append returns the same head, now longer
+    list.reset(grown);
+  }
+  return list;
+}
+
+bool IsSuccess(long status) { return status >= 200 && status <= 299; }
+
+// State of one request. Lives on the stack of Perform; the callbacks reach it through their
+// user pointer, so nothing in the client points at a request that has ended.
+struct Transfer {
+  CURL* handle = nullptr;
+  HttpStreamSink* sink = nullptr;
+  const std::function<bool()>* cancelled = nullptr;
+  bool check_status = true;  // a final status outside 200-299 ends the transfer
+
+  std::vector<std::string> headers;  // of the response being received
+  std::string reason;                // its reason phrase
+  long status = 0;
+  bool head_done = false;  // the final response's head has been seen
+  bool status_refused = false;
+  bool cancel_seen = false;
+  std::exception_ptr failure;  // thrown by a sink or a cancel check
+};
+
+std::string_view TrimLineEnd(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+// "HTTP/1.1 404 Not Found" or "ICY 200 OK": the reason phrase after the code.
+std::string ReasonPhrase(std::string_view status_line) {
+  const std::size_t first = status_line.find(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t second = status_line.find(' ', first + 1);
+  if (second == std::string_view::npos) return {};
+  return std::string(status_line.substr(second + 1));
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const size_t length = size * count;
+  try {
+    const std::string_view line = TrimLineEnd(std::string_view(data, length));
+    if (transfer.head_done) return length;  // trailers of a chunked body
+    if (line.starts_with("HTTP/") || line.starts_with("ICY ")) {
+      // A new response begins (after an interim 1xx one): forget the earlier head.
+      transfer.headers.clear();
+      transfer.reason = ReasonPhrase(line);
+      return length;
+    }
+    if (!line.empty()) {
+      transfer.headers.emplace_back(line);
+      return length;
+    }
+    long status = 0;
+    curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 100 && status < 200) return length;  // interim response, the real one follows
+    transfer.status = status;
+    transfer.head_done = true;
+    if (transfer.check_status && !IsSuccess(status)) {
+      transfer.status_refused = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    if (transfer.sink != nullptr) transfer.sink->OnResponse(status, transfer.headers);
+    return length;
+  } catch (...) {
+    transfer.failure = std::current_exception();
+    return CURL_WRITEFUNC_ERROR;
+  }
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const size_t length = size * count;
+  if (transfer.sink == nullptr) return length;
+  try {
+    return transfer.sink->OnData(std::string_view(data, length)) ? length : CURL_WRITEFUNC_ERROR;
+  } catch (...) {
+    transfer.failure = std::current_exception();
+    return CURL_WRITEFUNC_ERROR;
+  }
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  try {
+    if ((*transfer.cancelled)()) {
+      transfer.cancel_seen = true;
+      return 1;
+    }
+    return 0;
+  } catch (...) {
+    transfer.failure = std::current_exception();
+    return 1;
+  }
+}
+
+class StringSink : public HttpStreamSink {
+ public:
+  void OnResponse(long, const std::vector<std::string>&) override {}
+  bool OnData(std::string_view bytes) override {
+    body.append(bytes);
+    return true;
+  }
+  std::string body;
+};
+
+}  // namespace
+
+HttpClient::HttpClient(HttpSettings settings)
+    : settings_(std::move(settings)),
+      header_list_(MakeList(settings_.headers)),
+      ok_aliases_(MakeList({"ICY 200 OK"})),  // Shoutcast-style stream servers answer so
+      handle_(curl_easy_init()) {
+  if (!handle_) throw HttpError(curl_easy_strerror(CURLE_FAILED_INIT), 0, CURLE_FAILED_INIT);
+  CURL* handle = handle_.get();
+  SetOption(handle, CURLOPT_NOSIGNAL, 1L);
+  SetOption(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  SetOption(handle, CURLOPT_FOLLOWLOCATION, 0L);
+  SetOption(handle, CURLOPT_COOKIEFILE, "");  // starts the cookie engine, in memory only
+  SetOption(handle, CURLOPT_HTTP200ALIASES, ok_aliases_.get());
+  if (header_list_) SetOption(handle, CURLOPT_HTTPHEADER, header_list_.get());
+  if (!settings_.user_agent.empty()) SetOption(handle, CURLOPT_USERAGENT, settings_.user_agent.c_str());
+  if (!settings_.accept_encoding.empty()) {
+    SetOption(handle, CURLOPT_ACCEPT_ENCODING, settings_.accept_encoding.c_str());
+  }
+  if (settings_.connect_timeout_ms > 0) {
+    SetOption(handle, CURLOPT_CONNECTTIMEOUT_MS, settings_.connect_timeout_ms);
+  }
+  if (settings_.low_speed_limit > 0 && settings_.low_speed_time_s > 0) {
+    SetOption(handle, CURLOPT_LOW_SPEED_LIMIT, settings_.low_speed_limit);
+    SetOption(handle, CURLOPT_LOW_SPEED_TIME, settings_.low_speed_time_s);
+  }
+  SetOption(handle, CURLOPT_HEADERFUNCTION, &OnHeader);
+  SetOption(handle, CURLOPT_WRITEFUNCTION, &OnBody);
+  SetOption(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+}
+
+HttpClient::Outcome HttpClient::Perform(const std::string& url, Method method,
+                                        HttpStreamSink* sink,
+                                        const std::function<bool()>* cancelled) {
+  if (!handle_) throw std::logic_error("HttpClient used after it was moved from");
+  CURL* handle = handle_.get();
+  Transfer transfer;
+  transfer.handle = handle;
+  transfer.sink = sink;
+  transfer.cancelled = cancelled != nullptr && *cancelled ? cancelled : nullptr;
+  transfer.check_status = method == Method::Get;
+
+  SetOption(handle, CURLOPT_URL, url.c_str());
+  if (method == Method::Head) {
+    SetOption(handle, CURLOPT_NOBODY, 1L);
+  } else {
+    SetOption(handle, CURLOPT_HTTPGET, 1L);
+  }
+  SetOption(handle, CURLOPT_HEADERDATA, &transfer);
+  SetOption(handle, CURLOPT_WRITEDATA, &transfer);
+  SetOption(handle, CURLOPT_XFERINFODATA, &transfer);
+  SetOption(handle, CURLOPT_NOPROGRESS, transfer.cancelled != nullptr ? 0L : 1L);
+
+  const CURLcode code = curl_easy_perform(handle);
+  // Nothing may point at this frame's transfer once it is gone.
+  SetOption(handle, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+  SetOption(handle, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+  SetOption(handle, CURLOPT_XFERINFODATA, static_cast<void*>(nullptr));
+  SetOption(handle, CURLOPT_NOPROGRESS, 1L);
+
+  if (transfer.failure) std::rethrow_exception(transfer.failure);
+  if (transfer.status_refused) {
+    std::string message = "HTTP " + std::to_string(transfer.status);
+    if (!transfer.reason.empty()) message += " " + transfer.reason;
+    throw HttpError(message, transfer.status, CURLE_OK);
+  }
+  if (code == CURLE_ABORTED_BY_CALLBACK && transfer.cancel_seen) {
+    return {transfer.status, true};
+  }
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  if (code != CURLE_OK) throw HttpError(curl_easy_strerror(code), status, code);
+  if (status == 0) {
+    throw HttpError(curl_easy_strerror(CURLE_GOT_NOTHING), 0, CURLE_GOT_NOTHING);
+  }
+  return {status, false};
+}
+
+std::string HttpClient::Get(const std::string& url) {
+  StringSink sink;
+  Perform(url, Method::Get, &sink, nullptr);
+  return std::move(sink.body);
+}
+
+std::optional<std::string> HttpClient::Get(const std::string& url,
+                                           const std::function<bool()>& cancelled) {
+  StringSink sink;
+  if (Perform(url, Method::Get, &sink, &cancelled).cancelled) return std::nullopt;
+  return std::move(sink.body);
+}
+
+long HttpClient::Head(const std::string& url) { return Perform(url, Method::Head, nullptr, nullptr).status; }
+
+std::optional<long> HttpClient::Head(const std::string& url,
+                                     const std::function<bool()>& cancelled) {
+  const Outcome outcome = Perform(url, Method::Head, nullptr, &cancelled);
+  if (outcome.cancelled) return std::nullopt;
+  return outcome.status;
+}
+
+HttpClient::StreamEnd HttpClient::GetStreamed(const std::string& url, HttpStreamSink& sink,
+                                              const std::function<bool()>& cancelled) {
+  return Perform(url, Method::Get, &sink, &cancelled).cancelled ? StreamEnd::Cancelled
+                                                                 : StreamEnd::Completed;
+}
+
+}  // namespace tavimo

@@ -1,0 +1,63 @@
+// One HTTP client over one curl easy handle: GET into memory, HEAD, and a GET streamed into
+// a sink with a cancel check. Tested by tests/http/ against the headline fixture server.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "http/curl_handles.h"
+#include "http/http_settings.h"
+#include "http/http_stream_sink.h"
+
+namespace tavimo {
+
+// Every request of a client carries its settings and its cookies: curl's cookie engine
+// keeps them in memory, per client, for the client's life. Redirects are never followed.
+// A client belongs to one thread at a time; it can be moved, not copied. A moved-from client
+// may only be destroyed or assigned to.
+//
+// Cancel checks run from curl's progress callback, which libcurl calls about once a second
+// even while no data arrives, so a cancel ends a stalled request within about a second.
+// An exception thrown by a sink or a cancel check ends the transfer and is rethrown as is.
+class HttpClient {
+ public:
+  explicit HttpClient(HttpSettings settings = {});
+
+  // The body. Throws HttpError on a transfer failure or a status outside 200-299
+  // (a redirect is not followed, so it counts as an error too).
+  std::string Get(const std::string& url);
+  // The same, ending early when `cancelled()` turns true: nullopt then.
+  std::optional<std::string> Get(const std::string& url, const std::function<bool()>& cancelled);
+
+  // The status, whatever it is. Throws HttpError when no response came.
+  long Head(const std::string& url);
+  // The same, ending early when `cancelled()` turns true: nullopt then.
+  std::optional<long> Head(const std::string& url, const std::function<bool()>& cancelled);
+
+  // Streamed GET: sink.OnResponse(status, headers) runs once before the first body byte,
+  // sink.OnData(bytes) for each chunk. A status outside 200-299, a transfer failure or
+  // OnData returning false throw HttpError. `cancelled()` is polled from the progress
+  // callback; when it turns true the transfer ends and the result is Cancelled.
+  enum class StreamEnd { Completed, Cancelled };
+  StreamEnd GetStreamed(const std::string& url, HttpStreamSink& sink,
+                        const std::function<bool()>& cancelled);
+
+  const HttpSettings& Settings() const { return settings_; }
+
+ private:
+  enum class Method { Get, Head };
+  struct Outcome {
+    long status = 0;
+    bool cancelled = false;
+  };
+  Outcome Perform(const std::string& url, Method method, HttpStreamSink* sink,
+                  const std::function<bool()>* cancelled);
+
+  HttpSettings settings_;
+  CurlList header_list_;  // the easy handle points into both lists: they live with it
+  CurlList ok_aliases_;
+  CurlEasyHandle handle_;
+};
+
+}  // namespace tavimo

@@ -1,0 +1,127 @@
+// HttpClient::Get against the headline fixture server: content decoding, error statuses,
+// broken transfers and refused connections.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "fixtures/content_encoding.h"
+#include "fixtures/headline_server.h"
+#include "fixtures/read_fixture.h"
+#include "http/headline_settings.h"
+#include "http/http_client.h"
+#include "http/http_error.h"
+#include "http_test_support.h"
+
+namespace tavimo {
+namespace {
+
+using fixtures::HeadlineServer;
+using Mode = HeadlineServer::Mode;
+
+class HttpGetEncoding : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(HttpGetEncoding, BodyArrivesDecodedAndByteExact) {
+  const std::string body = fixtures::ReadFixture("headline_normal.dat");
+  HeadlineServer server;
+  server.Serve(body, GetParam());
+  HttpClient client(HeadlineHttpSettings());
+  EXPECT_EQ(client.Get(server.BaseUrl() + "/stats/list.v2.zdat"), body);
+  EXPECT_THAT(server.LastRequestHead(), ::testing::StartsWith("GET /stats/list.v2.zdat HTTP/1.1\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEncodings, HttpGetEncoding,
+                         ::testing::Values(Mode::Identity, Mode::Gzip, Mode::Deflate,
+                                           Mode::RawDeflate, Mode::Icy));
+
+TEST(HttpGet, WithoutAcceptEncodingNothingIsDecoded) {
+  const std::string body = fixtures::ReadFixture("headline_normal.dat");
+  HeadlineServer server;
+  server.Serve(body, Mode::Gzip);
+  HttpClient client;
+  EXPECT_EQ(client.Get(server.BaseUrl() + "/"),
+            fixtures::Compress(body, fixtures::Compression::Gzip));
+}
+
+TEST(HttpGet, AnyStatusInTheTwoHundredsIsSuccess) {
+  HeadlineServer server;
+  server.Serve("", Mode::Status, 204);
+  HttpClient client;
+  EXPECT_EQ(client.Get(server.BaseUrl() + "/"), "");
+  server.Serve("partial", Mode::Status, 203);
+  EXPECT_EQ(client.Get(server.BaseUrl() + "/"), "partial");
+}
+
+struct FailureCase {
+  Mode mode;
+  int status;           // served
+  long error_status;    // HttpError::Status()
+  CURLcode error_code;  // HttpError::CurlCode()
+  const char* message;  // what()
+};
+
+class HttpGetFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(HttpGetFailure, Throws) {
+  const FailureCase& failure = GetParam();
+  HeadlineServer server;
+  server.Serve(fixtures::ReadFixture("headline_normal.dat"), failure.mode, failure.status);
+  HttpClient client(HeadlineHttpSettings());
+  try {
+    client.Get(server.BaseUrl() + "/stats/list.v2.zdat");
+    FAIL() << "no error";
+  } catch (const HttpError& error) {
+    EXPECT_EQ(error.Status(), failure.error_status);
+    EXPECT_EQ(error.CurlCode(), failure.error_code);
+    EXPECT_STREQ(error.what(), failure.message);
+  }
+  EXPECT_EQ(server.RequestCount(), 1);  // a redirect is not followed
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StatusesAndBrokenTransfers, HttpGetFailure,
+    ::testing::Values(
+        FailureCase{Mode::Status, 404, 404, CURLE_OK, "HTTP 404 Not Found"},
+        FailureCase{Mode::Status, 500, 500, CURLE_OK, "HTTP 500 Internal Server Error"},
+        FailureCase{Mode::Status, 302, 302, CURLE_OK, "HTTP 302 Found"},
+        FailureCase{Mode::Gzip, 404, 404, CURLE_OK, "HTTP 404 Not Found"},
+        FailureCase{Mode::Truncated, 200, 200, CURLE_PARTIAL_FILE,
+                    curl_easy_strerror(CURLE_PARTIAL_FILE)},
+        FailureCase{Mode::CorruptGzip, 200, 200, CURLE_BAD_CONTENT_ENCODING,
+                    curl_easy_strerror(CURLE_BAD_CONTENT_ENCODING)}));
+
+TEST(HttpGet, RefusedConnectionThrowsWithoutStatus) {
+  const RefusingPort port;
+  HttpClient client(HeadlineHttpSettings());
+  try {
+    client.Get(port.Url());
+    FAIL() << "no error";
+  } catch (const HttpError& error) {
+    EXPECT_EQ(error.Status(), 0);
+    EXPECT_EQ(error.CurlCode(), CURLE_COULDNT_CONNECT);
+    EXPECT_STREQ(error.what(), curl_easy_strerror(CURLE_COULDNT_CONNECT));
+  }
+}
+
+TEST(HttpGet, OnlyHttpUrlsAreFetched) {
+  HttpClient client;
+  try {
+    client.Get("file:///etc/passwd");
+    FAIL() << "no error";
+  } catch (const HttpError& error) {
+    EXPECT_EQ(error.CurlCode(), CURLE_UNSUPPORTED_PROTOCOL);
+  }
+}
+
+TEST(HttpGet, OneClientServesRequestsOneAfterAnother) {
+  HeadlineServer server;
+  HttpClient client(HeadlineHttpSettings());
+  server.Serve("first", Mode::Gzip);
+  EXPECT_EQ(client.Get(server.BaseUrl() + "/"), "first");
+  server.Serve("", Mode::Status, 404);
+  EXPECT_THROW(client.Get(server.BaseUrl() + "/"), HttpError);
+  server.Serve("third", Mode::RawDeflate);
+  EXPECT_EQ(client.Get(server.BaseUrl() + "/"), "third");
+  EXPECT_EQ(server.RequestCount(), 3);
+}
+
+}  // namespace
+}  // namespace tavimo

@@ -1,0 +1,48 @@
+// The low-speed guard: a server that stalls, with or without having answered, ends the
+// download with a time-out instead of holding the thread.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "fixtures/headline_server.h"
+#include "http/http_client.h"
+#include "http/http_error.h"
+
+namespace tavimo {
+namespace {
+
+using fixtures::HeadlineServer;
+using Mode = HeadlineServer::Mode;
+
+class HttpLowSpeedGuard : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(HttpLowSpeedGuard, StalledServerTimesOut) {
+  auto server = std::make_unique<HeadlineServer>();
+  // No body bytes: curl averages the speed over a few seconds, and bytes that came just
+  // before the stall would only delay the guard.
+  server->Serve("", GetParam());
+  const std::string url = server->BaseUrl() + "/stats/list.v2.zdat";
+  auto download = std::async(std::launch::async, [url]() -> CURLcode {
+    HttpSettings settings;
+    settings.low_speed_limit = 1;  // the headline's guard, with 2 s instead of 30
+    settings.low_speed_time_s = 2;
+    HttpClient client(settings);
+    try {
+      client.Get(url);
+      return CURLE_OK;
+    } catch (const HttpError& error) {
+      return error.CurlCode();
+    }
+  });
+  // Bounded: were the guard missing, stopping the server would end the request.
+  const bool ended = download.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  if (!ended) server.reset();
+  ASSERT_TRUE(ended) << "the low-speed guard did not end the download";
+  EXPECT_EQ(download.get(), CURLE_OPERATION_TIMEDOUT);
+  EXPECT_EQ(server->RequestCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, HttpLowSpeedGuard, ::testing::Values(Mode::Stall, Mode::StallSilent));
+
+}  // namespace
+}  // namespace tavimo
