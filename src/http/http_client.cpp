@@ -31,6 +31,16 @@ CurlList MakeList(const std::vector<std::string>& lines) {
   return list;
 }
 
+// The status of the response being received; 0 before one came.
+long ResponseCode(CURL* handle) {
+  long status = 0;
+  if (const CURLcode code = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+      code != CURLE_OK) {
+    throw HttpError(curl_easy_strerror(code), 0, code);
+  }
+  return status;
+}
+
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
 // State of one request. Lives on the stack of Perform; the callbacks reach it through their
@@ -80,8 +90,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
       transfer.headers.emplace_back(line);
       return length;
     }
-    long status = 0;
-    curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+    const long status = ResponseCode(transfer.handle);
     if (status >= 100 && status < 200) return length;  // interim response, the real one follows
     transfer.status = status;
     transfer.head_done = true;
@@ -164,6 +173,17 @@ HttpClient::HttpClient(HttpSettings settings)
   SetOption(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
 }
 
+HttpClient& HttpClient::operator=(HttpClient&& other) noexcept {
+  if (this != &other) {
+    handle_.reset();  // before the lists it points into
+    settings_ = std::move(other.settings_);
+    header_list_ = std::move(other.header_list_);
+    ok_aliases_ = std::move(other.ok_aliases_);
+    handle_ = std::move(other.handle_);
+  }
+  return *this;
+}
+
 HttpClient::Outcome HttpClient::Perform(const std::string& url, Method method,
                                         HttpStreamSink* sink,
                                         const std::function<bool()>* cancelled) {
@@ -202,8 +222,7 @@ HttpClient::Outcome HttpClient::Perform(const std::string& url, Method method,
   if (code == CURLE_ABORTED_BY_CALLBACK && transfer.cancel_seen) {
     return {transfer.status, true};
   }
-  long status = 0;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  const long status = ResponseCode(handle);
   if (code != CURLE_OK) throw HttpError(curl_easy_strerror(code), status, code);
   if (status == 0) {
     throw HttpError(curl_easy_strerror(CURLE_GOT_NOTHING), 0, CURLE_GOT_NOTHING);

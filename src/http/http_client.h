@@ -23,6 +23,10 @@ namespace tavimo {
 class HttpClient {
  public:
   explicit HttpClient(HttpSettings settings = {});
+  HttpClient(HttpClient&&) noexcept = default;
+  HttpClient& operator=(HttpClient&& other) noexcept;
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
 
   // The body. Throws HttpError on a transfer failure or a status outside 200-299
   // (a redirect is not followed, so it counts as an error too).
@@ -54,8 +58,10 @@ class HttpClient {
   Outcome Perform(const std::string& url, Method method, HttpStreamSink* sink,
                   const std::function<bool()>* cancelled);
 
+  // The easy handle points into both lists (curl copies strings, not lists), so the handle
+  // goes first whenever they are freed or replaced.
   HttpSettings settings_;
-  CurlList header_list_;  // the easy handle points into both lists: they live with it
+  CurlList header_list_;
   CurlList ok_aliases_;
   CurlEasyHandle handle_;
 };

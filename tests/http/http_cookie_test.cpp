@@ -31,9 +31,15 @@ TEST(HttpCookies, SentBackByTheSameClientOnly) {
   other.Get(url);
   EXPECT_THAT(RequestHeaders(server.LastRequestHead()), Not(Contains(Key("Cookie"))));
 
-  HttpClient moved = std::move(first);  // the cookies go with the handle
+  // The cookies go with the handle, through a move and a move assignment.
+  HttpClient moved = std::move(first);
   EXPECT_EQ(moved.Head(url), 200);
   EXPECT_THAT(RequestHeaders(server.LastRequestHead()), Contains(Pair("Cookie", "session=ab12")));
+  other = std::move(moved);
+  other.Get(url);
+  EXPECT_THAT(RequestHeaders(server.LastRequestHead()),
+              ::testing::AllOf(Contains(Pair("Cookie", "session=ab12")),
+                               Contains(Pair("Accept-Encoding", "deflate, gzip, identity"))));
 }
 
 }  // namespace

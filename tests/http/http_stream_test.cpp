@@ -193,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P(Stalls, HttpStreamCancel,
 TEST(HttpStream, CancelledGetGivesNoBody) {
   HeadlineServer server;
   server.Serve("partial", Mode::Stall);
-  HttpClient client;
+  HttpSettings settings;  // bounded: without the cancel, the guard ends the request
+  settings.low_speed_limit = 1;
+  settings.low_speed_time_s = 2;
+  HttpClient client(settings);
   std::atomic<int> polls{0};
   // Cancelled at the second poll: the body has come by then or not, the result is the same.
   EXPECT_EQ(client.Get(server.BaseUrl() + "/", [&] { return ++polls >= 2; }), std::nullopt);
