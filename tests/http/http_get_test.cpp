@@ -28,7 +28,7 @@ TEST_P(HttpGetEncoding, BodyArrivesDecodedAndByteExact) {
   EXPECT_THAT(server.LastRequestHead(), ::testing::StartsWith("GET /stats/list.v2.zdat HTTP/1.1\r\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEncodings, HttpGetEncoding,
+INSTANTIATE_TEST_SUITE_P(AllForms, HttpGetEncoding,
                          ::testing::Values(Mode::Identity, Mode::Gzip, Mode::Deflate,
                                            Mode::RawDeflate, Mode::Icy));
 
