@@ -151,6 +151,33 @@ TEST(HttpStream, ExceptionOfTheSinkComesOutUnchanged) {
                DiskFull);
 }
 
+// The cancel check of a running request: counts its polls, and turns true on Stop().
+class CancelSwitch {
+ public:
+  bool Poll() {
+    std::lock_guard lock(mutex_);
+    ++polls_;
+    polled_.notify_all();
+    return stopped_;
+  }
+  // Waits for `more` polls after the call; false if they do not come within 10 s.
+  bool WaitForPolls(int more) {
+    std::unique_lock lock(mutex_);
+    const int target = polls_ + more;
+    return polled_.wait_for(lock, std::chrono::seconds(10), [&] { return polls_ >= target; });
+  }
+  void Stop() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+
+ private:
+  std::mutex mutex_;  // guards both fields
+  std::condition_variable polled_;
+  int polls_ = 0;
+  bool stopped_ = false;
+};
+
 // Runs a streamed GET on its own thread, as the recorder does, until the test cancels it.
 struct CancelCase {
   Mode mode;
@@ -165,15 +192,17 @@ TEST_P(HttpStreamCancel, EndsAStalledStreamWithinAboutASecond) {
   server->Serve(std::string(stall.body_before_stall, 'a'), stall.mode);
   const std::string url = server->BaseUrl() + "/live";
   RecordingSink sink;
-  std::atomic<bool> stop{false};
+  CancelSwitch cancel;
   auto stream = std::async(std::launch::async, [&] {
     HttpClient client;
-    return client.GetStreamed(url, sink, [&] { return stop.load(); });
+    return client.GetStreamed(url, sink, [&] { return cancel.Poll(); });
   });
   ASSERT_TRUE(server->WaitForRequests(1, std::chrono::seconds(10)));
   ASSERT_TRUE(sink.WaitForBody(stall.body_before_stall));
+  // Two polls with nothing arriving: from here on only libcurl's idle timer calls the check.
+  ASSERT_TRUE(cancel.WaitForPolls(2));
 
-  stop = true;
+  cancel.Stop();
   // libcurl polls the cancel check about once a second while nothing arrives.
   const bool ended = stream.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
   if (!ended) server.reset();  // closes the stalled connection, so the stream ends anyway
