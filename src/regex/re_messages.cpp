@@ -9,7 +9,7 @@
 namespace tavimo {
 
 const std::string& RegexMessage(TREMessage message) {
-  static const std::array<std::string, 13> texts = [] {
+  static const std::array<std::string, 14> texts = [] {
     const char* utf8[] = {
         "不正な２バイト文字コードです。",
         "\"\\\"の次には文字が必要です。",
@@ -24,8 +24,9 @@ const std::string& RegexMessage(TREMessage message) {
         "TREParseTree : 致命的エラー",
         "This cannot happen in TRE_NFA.GenerateStateList",
         "括弧の入れ子が深すぎます",
+        "正規表現が複雑すぎます",
     };
-    std::array<std::string, 13> out;
+    std::array<std::string, 14> out;
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = Utf8ToCp932(utf8[i]);
     return out;
   }();

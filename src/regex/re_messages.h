@@ -20,6 +20,7 @@ enum class TREMessage {
   FatalTree,         // internal consistency of the parse tree
   FatalNfa,          // internal consistency of the NFA builder
   NestingTooDeep,
+  TooComplex,        // the automaton would pass its size bound
 };
 
 const std::string& RegexMessage(TREMessage message);

@@ -1,0 +1,45 @@
+// TMatchCORE: the line separator and the leftmost-longest search procedures over the
+// current automaton. Tested by tests/regex/match_core_test.cpp and re_exhaustive_test.cpp.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "regex/regular_expression.h"
+
+namespace tavimo {
+
+enum TMatchCORE_LineSeparator : std::uint8_t {
+  mcls_CRLF = 0,  // "$" holds before CR
+  mcls_LF = 1,    // "$" holds before LF
+};
+
+class TMatchCORE : public TRegularExpression {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  TMatchCORE() = default;
+
+  TMatchCORE_LineSeparator LineSeparator() const { return line_separator_; }
+  void SetLineSeparator(TMatchCORE_LineSeparator separator) { line_separator_ = separator; }
+
+  // Both search a text (no NUL inside) and give 0-based [start, end) of the leftmost match,
+  // the longest at that start; false when there is none. They allocate nothing.
+  // MatchPlain is for automata without anchors, MatchAnchored for the others.
+  bool MatchPlain(std::string_view text, std::size_t& start, std::size_t& end) const;
+  bool MatchAnchored(std::string_view text, std::size_t& start, std::size_t& end) const;
+
+ protected:
+  bool IsLineSeparator(unsigned char byte) const {
+    return byte == (line_separator_ == mcls_CRLF ? '\r' : '\n');
+  }
+
+ private:
+  // End of the longest run from pos, "$" tried where the automaton stops; kNone if none.
+  std::size_t LongestFrom(std::string_view text, std::size_t pos, TRE_DFA::State state) const;
+  std::size_t LongestAtLineStart(std::string_view text, std::size_t pos, TRE_DFA::State state) const;
+
+  TMatchCORE_LineSeparator line_separator_ = mcls_CRLF;
+};
+
+}  // namespace tavimo

@@ -1,0 +1,240 @@
+// Subset construction of the complete DFA over character classes, then the flat layout the
+// search loops use. Tested by tests/regex/re_automata_test.cpp and re_exhaustive_test.cpp.
+#include "regex/re_dfa.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "regex/re_messages.h"
+#include "regex/re_nfa_state_set.h"
+#include "text/cp932.h"
+
+namespace tavimo {
+
+namespace {
+
+using Signature = std::vector<std::pair<int, int>>;  // (from, target) of every transition
+
+[[noreturn]] void RaiseTooComplex() { throw ERegExpParser(RegexMessage(TREMessage::TooComplex), 0); }
+
+template <typename Visit>
+void ForEachMember(const TRE_NFAStateSet& set, Visit visit) {
+  const auto& words = set.Words();
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
+      visit(static_cast<int>(w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))));
+    }
+  }
+}
+
+}  // namespace
+
+TRE_DFA::TRE_DFA(const TRE_NFA& nfa) : nfa_(nfa) { lead_base_.fill(-1); }
+
+// The leaves of the tree are disjoint, so the ranges of the NFA's transitions are either
+// identical or disjoint. Ranges taken by exactly the same transitions can never lead
+// different ways and become one class, as RE2's ComputeByteMap merges bytes.
+void TRE_DFA::ComputeClasses(std::vector<std::vector<std::pair<std::uint16_t, int>>>& moves) {
+  const int n = nfa_.StateCount();
+  std::map<std::uint32_t, Signature> by_range;  // ordered by lo, which fixes the numbering
+  for (int k = 0; k < n; ++k) {
+    for (const TRENFATransition& t : nfa_.Transitions(k)) {
+      if (t.move == nm_Range) by_range[std::uint32_t{t.lo} << 16 | t.hi].emplace_back(k, t.target);
+    }
+  }
+  std::map<Signature, std::uint16_t> class_of_signature;
+  std::unordered_map<std::uint32_t, std::uint16_t> class_of_range;
+  for (auto& [range, signature] : by_range) {
+    std::sort(signature.begin(), signature.end());
+    signature.erase(std::unique(signature.begin(), signature.end()), signature.end());
+    auto [found, inserted] = class_of_signature.try_emplace(signature, 0);
+    if (inserted) {
+      if (class_of_signature.size() >= 0xFFF0) RaiseTooComplex();
+      found->second = static_cast<std::uint16_t>(class_of_signature.size());
+    }
+    class_of_range[range] = found->second;
+  }
+  class_count_ = static_cast<int>(class_of_signature.size()) + 1;
+
+  moves.assign(static_cast<std::size_t>(n), {});
+  for (const auto& [signature, character_class] : class_of_signature) {
+    for (const auto& [from, target] : signature) moves[from].emplace_back(character_class, target);
+  }
+
+  // Codes to classes: the 256 one-byte codes, and a row of second bytes per lead byte.
+  std::array<std::vector<std::uint16_t>, 256> rows;
+  for (unsigned lead = 0; lead < 256; ++lead) {
+    if (IsLeadByte(static_cast<unsigned char>(lead))) rows[lead].assign(256, 0);
+  }
+  byte_class_.fill(0);
+  for (const auto& [range, character_class] : class_of_range) {
+    const std::uint32_t lo = range >> 16;
+    const std::uint32_t hi = range & 0xFFFF;
+    for (std::uint32_t code = lo; code <= std::min<std::uint32_t>(hi, 255); ++code) {
+      byte_class_[code] = character_class;
+    }
+    for (std::uint32_t lead = std::max<std::uint32_t>(lo >> 8, 1); lead <= (hi >> 8); ++lead) {
+      if (rows[lead].empty()) continue;
+      const std::uint32_t from = std::max(lo, lead << 8);
+      const std::uint32_t to = std::min(hi, (lead << 8) | 0xFF);
+      std::fill(rows[lead].begin() + (from & 0xFF), rows[lead].begin() + (to & 0xFF) + 1,
+                character_class);
+    }
+  }
+  lead_rows_.clear();
+  for (unsigned lead = 0; lead < 256; ++lead) {
+    if (rows[lead].empty()) continue;
+    int base = -1;
+    for (std::size_t start = 0; start < lead_rows_.size(); start += 256) {
+      if (std::equal(rows[lead].begin(), rows[lead].end(), lead_rows_.begin() + start)) {
+        base = static_cast<int>(start);
+        break;
+      }
+    }
+    if (base < 0) {
+      base = static_cast<int>(lead_rows_.size());
+      lead_rows_.insert(lead_rows_.end(), rows[lead].begin(), rows[lead].end());
+    }
+    lead_base_[lead] = base;
+  }
+}
+
+void TRE_DFA::Build() {
+  has_line_start_ = nfa_.HasLineStart();
+  has_line_end_ = nfa_.HasLineEnd();
+  std::vector<std::vector<std::pair<std::uint16_t, int>>> moves;
+  ComputeClasses(moves);
+
+  const int n = nfa_.StateCount();
+  std::vector<std::vector<int>> empty_targets(static_cast<std::size_t>(n));
+  std::vector<std::vector<int>> line_start_targets(static_cast<std::size_t>(n));
+  std::vector<std::vector<int>> line_end_targets(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    for (const TRENFATransition& t : nfa_.Transitions(k)) {
+      if (t.move == nm_Empty) empty_targets[k].push_back(t.target);
+      if (t.move == nm_LineStart) line_start_targets[k].push_back(t.target);
+      if (t.move == nm_LineEnd) line_end_targets[k].push_back(t.target);
+    }
+  }
+
+  line_start_column_ = static_cast<unsigned>(class_count_);
+  line_end_column_ = line_start_column_ + 1;
+  stride_ = static_cast<std::size_t>(class_count_) + 2;
+  const std::size_t set_bytes = TRE_NFAStateSet(n).ByteSize();
+  const std::size_t bytes_per_state = stride_ * sizeof(State) + 2 * set_bytes + 64;
+
+  std::vector<int> stack;
+  const auto closure = [&](TRE_NFAStateSet& set) {
+    stack.clear();
+    ForEachMember(set, [&](int k) { stack.push_back(k); });
+    while (!stack.empty()) {
+      const int k = stack.back();
+      stack.pop_back();
+      for (int target : empty_targets[k]) {
+        if (!set.Contains(target)) {
+          set.Include(target);
+          stack.push_back(target);
+        }
+      }
+    }
+  };
+
+  // Ids count from 1; row 0 of the table is the dead state.
+  std::unordered_map<TRE_NFAStateSet, int, TRE_NFAStateSetHash> index;
+  std::vector<const TRE_NFAStateSet*> sets{nullptr};
+  std::vector<State> ids(stride_, 0);
+  const auto find_or_add = [&](const TRE_NFAStateSet& set) {
+    const auto [found, inserted] = index.try_emplace(set, static_cast<int>(sets.size()));
+    if (inserted) {
+      if (sets.size() * bytes_per_state > kMaxBytes) RaiseTooComplex();
+      sets.push_back(&found->first);
+      ids.resize(ids.size() + stride_, 0);
+    }
+    return static_cast<State>(found->second);
+  };
+
+  TRE_NFAStateSet start_set(n);
+  start_set.Include(nfa_.Start());
+  closure(start_set);
+  find_or_add(start_set);
+
+  std::vector<int> slot_of_column(stride_, -1);
+  std::vector<unsigned> touched;
+  std::vector<TRE_NFAStateSet> pool;
+  for (std::size_t id = 1; id < sets.size(); ++id) {
+    const auto add_move = [&](unsigned column, int target) {
+      int& slot = slot_of_column[column];
+      if (slot < 0) {
+        slot = static_cast<int>(touched.size());
+        touched.push_back(column);
+        if (pool.size() < touched.size()) pool.emplace_back(n);
+      }
+      pool[static_cast<std::size_t>(slot)].Include(target);
+    };
+    ForEachMember(*sets[id], [&](int k) {
+      for (const auto& [character_class, target] : moves[k]) add_move(character_class, target);
+      for (int target : line_start_targets[k]) add_move(line_start_column_, target);
+      for (int target : line_end_targets[k]) add_move(line_end_column_, target);
+    });
+    for (std::size_t i = 0; i < touched.size(); ++i) {
+      TRE_NFAStateSet& set = pool[i];
+      closure(set);
+      const State target = find_or_add(set);
+      ids[id * stride_ + touched[i]] = target;
+      set.ClearAll();
+      slot_of_column[touched[i]] = -1;
+    }
+    touched.clear();
+  }
+
+  // Renumber so that accepting states come last, and store row offsets.
+  state_count_ = static_cast<int>(sets.size()) - 1;
+  std::vector<State> number(sets.size(), 0);
+  State next = 1;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) first_accepting_ = next * static_cast<State>(stride_);
+    for (std::size_t id = 1; id < sets.size(); ++id) {
+      if (sets[id]->Contains(nfa_.Final()) == (pass == 1)) number[id] = next++;
+    }
+  }
+  table_.assign(ids.size(), 0);
+  for (std::size_t id = 1; id < sets.size(); ++id) {
+    const std::size_t row = number[id] * stride_;
+    for (std::size_t column = 0; column < stride_; ++column) {
+      table_[row + column] = number[ids[id * stride_ + column]] * static_cast<State>(stride_);
+    }
+  }
+  start_ = number[1] * static_cast<State>(stride_);
+  ComputeFirstBytes();
+}
+
+unsigned TRE_DFA::ClassOf(TREChar code) const {
+  if (code < 256) return byte_class_[code];
+  const int base = lead_base_[code >> 8];
+  return base < 0 ? 0 : lead_rows_[static_cast<std::size_t>(base) + (code & 0xFF)];
+}
+
+TRE_DFA::State TRE_DFA::NextState(State state, TREChar code) const {
+  return state == 0 ? 0 : Step(state, ClassOf(code));
+}
+
+void TRE_DFA::ComputeFirstBytes() {
+  int count = 0;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    bool live = byte != 0 && Step(start_, byte_class_[byte]) != 0;
+    const int base = lead_base_[byte];
+    for (unsigned second = 0; base >= 0 && second < 256 && !live; ++second) {
+      live = Step(start_, lead_rows_[static_cast<std::size_t>(base) + second]) != 0;
+    }
+    first_bytes_[byte] = live;
+    if (live) {
+      ++count;
+      single_first_byte_ = static_cast<int>(byte);
+    }
+  }
+  if (count != 1) single_first_byte_ = -1;
+}
+
+}  // namespace tavimo

@@ -1,0 +1,93 @@
+// Assignment with the pattern cache, and compilation of a preprocessed pattern.
+// Tested by tests/regex/awk_str_test.cpp.
+#include "regex/regular_expression.h"
+
+#include <functional>
+
+#include "regex/re_nfa.h"
+#include "regex/re_parser.h"
+
+namespace tavimo {
+
+namespace {
+
+std::size_t KeyHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+}  // namespace
+
+TRegularExpression::TRegularExpression() {
+  cache_.reserve(kCacheCapacity);
+  cache_.push_back(Entry{std::string(), KeyHash({}), nullptr});
+  current_index_ = 0;
+  CompilePattern({});
+}
+
+TRegularExpression::~TRegularExpression() = default;
+
+void TRegularExpression::AssignRegExp(std::string_view value) {
+  pre_processor_.SetSource(value);
+  pre_processor_.Run();  // an error here leaves everything as it was
+  const std::string& key = pre_processor_.Output();
+  try {
+    const std::size_t hash = KeyHash(key);
+    // Keys are unique in the cache, so looking at the current entry first finds the same
+    // entry a search from 0 would; rule matching assigns the same pattern over and over.
+    int found = -1;
+    const auto matches = [&](int i) {
+      const Entry& entry = cache_[static_cast<std::size_t>(i)];
+      return entry.hash == hash && entry.key == key;
+    };
+    if (matches(current_index_)) {
+      found = current_index_;
+    } else {
+      for (int i = 0; i < static_cast<int>(cache_.size()); ++i) {
+        if (matches(i)) {
+          found = i;
+          break;
+        }
+      }
+    }
+    if (found >= 0) {
+      current_index_ = found;
+    } else {
+      if (static_cast<int>(cache_.size()) >= kCacheCapacity) cache_.pop_back();
+      cache_.insert(cache_.begin() + 1, Entry{key, hash, nullptr});
+      current_index_ = 1;
+      CompilePattern(key);
+    }
+    if (reg_exp_text_ != value) reg_exp_text_.assign(value);
+  } catch (...) {
+    current_index_ = 0;
+    reg_exp_text_.clear();
+    throw;
+  }
+}
+
+void TRegularExpression::CompilePattern(std::string_view text) {
+  try {
+    TREParser parser(text);
+    parser.Run();
+    TRE_NFA nfa(parser, LineStartCode(), LineEndCode());
+    nfa.Build();
+    auto dfa = std::make_unique<TRE_DFA>(nfa);
+    dfa->Build();
+    cache_[static_cast<std::size_t>(current_index_)].dfa = std::move(dfa);
+    ++compile_count_;
+  } catch (...) {
+    if (current_index_ > 0) cache_.erase(cache_.begin() + current_index_);
+    current_index_ = 0;
+    throw;
+  }
+}
+
+void TRegularExpression::SetUseFuzzyCharDic(bool on) {
+  pre_processor_.SetUseFuzzyCharDic(on);
+  AssignRegExp(std::string(reg_exp_text_));
+}
+
+void TRegularExpression::SetUseSynonymDic(bool on) {
+  pre_processor_.SetUseSynonymDic(on);
+  AssignRegExp(std::string(reg_exp_text_));
+}
+
+}  // namespace tavimo
