@@ -47,4 +47,20 @@ inline std::string DumpTokens(std::string_view pattern) {
   return out;
 }
 
+// Bytes for a failure message: printable ASCII as it is, everything else as \xNN.
+inline std::string Escape(std::string_view bytes) {
+  std::string out;
+  char buffer[8];
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value >= 0x20 && value < 0x7F && value != '\\') {
+      out += byte;
+    } else {
+      std::snprintf(buffer, sizeof buffer, "\\x%02x", value);
+      out += buffer;
+    }
+  }
+  return out;
+}
+
 }  // namespace tavimo::test
