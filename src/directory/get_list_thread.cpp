@@ -54,6 +54,7 @@ void TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
 
   for (const std::string_view line : lines) {
     std::vector<std::string> pieces;
+    pieces.reserve(18);  // the directory sends 17 fields; saves the vector's regrowth
     SplitText(std::string_view(&kFieldSeparator, 1), line, pieces);
     std::string key = StationKey(FieldValue(pieces, "srv"), FieldValue(pieces, "prt"),
                                  FieldValue(pieces, "mnt"));
