@@ -8,6 +8,16 @@
 #include "directory/station_key.h"
 
 namespace tavimo {
+namespace {
+
+// Fields := pieces, all old entries gone. Assigning in place reuses the strings' buffers,
+// which a station that is listed again mostly fits into.
+void AssignFields(std::vector<std::string>& fields, const std::vector<std::string_view>& pieces) {
+  fields.resize(pieces.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i) fields[i].assign(pieces[i]);
+}
+
+}  // namespace
 
 TGetListThread::TGetListThread(TListWindow& main_form, TStationTable& table)
     : MainForm(main_form), table_(table) {}
@@ -52,20 +62,22 @@ void TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
   // The snapshot of the table before the merge; entries the headline lists are marked.
   const std::vector<TStationEntry*> snapshot = table_.Snapshot();
 
+  // Scratch reused for every line: the pieces as views into the body, and the key.
+  std::vector<std::string_view> pieces;
+  std::string key;
   for (const std::string_view line : lines) {
-    std::vector<std::string> pieces;
-    pieces.reserve(18);  // the directory sends 17 fields; saves the vector's regrowth
+    pieces.clear();
     SplitText(std::string_view(&kFieldSeparator, 1), line, pieces);
-    std::string key = StationKey(FieldValue(pieces, "srv"), FieldValue(pieces, "prt"),
-                                 FieldValue(pieces, "mnt"));
+    StationKeyInto(key, FieldValue(pieces, "srv"), FieldValue(pieces, "prt"),
+                   FieldValue(pieces, "mnt"));
     if (TStationEntry* entry = table_.FindEntry(key)) {
-      entry->Record->Fields = std::move(pieces);
+      AssignFields(entry->Record->Fields, pieces);
       MainForm.ApplyEvents(*this, *entry->Record);
       entry->ListedIn = merge;
     } else {
       auto record = std::make_unique<TLadioClass>();
-      record->Fields = std::move(pieces);
-      TStationEntry& inserted = table_.InsertFront(std::move(key), std::move(record));
+      AssignFields(record->Fields, pieces);
+      TStationEntry& inserted = table_.InsertFront(key, std::move(record));
       MainForm.ApplyEvents(*this, *inserted.Record);
     }
   }

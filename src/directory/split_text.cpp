@@ -5,7 +5,8 @@
 
 namespace tavimo {
 
-int SplitText(std::string_view separator, std::string_view text, std::vector<std::string>& list) {
+int SplitText(std::string_view separator, std::string_view text,
+              std::vector<std::string_view>& list) {
   std::size_t start = 0;
   for (std::size_t hit = FindText(text, separator); hit != std::string_view::npos;
        hit = FindText(text, separator, start)) {

@@ -6,14 +6,26 @@
 
 namespace tavimo {
 
-std::string_view FieldValue(const std::vector<std::string>& fields, std::string_view name) {
-  for (const std::string& entry : fields) {
+namespace {
+
+template <typename Entry>
+std::string_view FindFieldValue(std::span<const Entry> fields, std::string_view name) {
+  for (const std::string_view entry : fields) {
     const std::size_t equals = FindText(entry, "=");
-    if (equals == std::string::npos) continue;
-    if (EqualIgnoringCase(std::string_view(entry).substr(0, equals), name))
-      return std::string_view(entry).substr(equals + 1);
+    if (equals == std::string_view::npos) continue;
+    if (EqualIgnoringCase(entry.substr(0, equals), name)) return entry.substr(equals + 1);
   }
   return {};
+}
+
+}  // namespace
+
+std::string_view FieldValue(std::span<const std::string> fields, std::string_view name) {
+  return FindFieldValue(fields, name);
+}
+
+std::string_view FieldValue(std::span<const std::string_view> fields, std::string_view name) {
+  return FindFieldValue(fields, name);
 }
 
 TLadioClass::~TLadioClass() { StopRecording(); }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,7 @@ class TLadioClass {
 };
 
 // The value of `name` in a list of NAME=value entries (the rule of TLadioClass::FieldValue).
-std::string_view FieldValue(const std::vector<std::string>& fields, std::string_view name);
+std::string_view FieldValue(std::span<const std::string> fields, std::string_view name);
+std::string_view FieldValue(std::span<const std::string_view> fields, std::string_view name);
 
 }  // namespace tavimo

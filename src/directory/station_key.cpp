@@ -21,22 +21,27 @@ const EVP_MD* Md5() {
 
 }  // namespace
 
-std::string StationKey(std::string_view srv, std::string_view prt, std::string_view mnt) {
-  std::string input;
-  input.reserve(srv.size() + 1 + prt.size() + mnt.size());
-  input.append(srv).append(":").append(prt).append(mnt);
-
+void StationKeyInto(std::string& key, std::string_view srv, std::string_view prt,
+                    std::string_view mnt) {
+  // The digest input goes through `key` too, which the hex digits then replace.
+  key.clear();
+  key.append(srv).append(":").append(prt).append(mnt);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (EVP_Digest(input.data(), input.size(), digest, &length, Md5(), nullptr) != 1)
+  if (EVP_Digest(key.data(), key.size(), digest, &length, Md5(), nullptr) != 1)
     throw std::runtime_error("EVP_Digest failed");
 
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string key(2 * length, '\0');
+  key.resize(2 * length);
   for (unsigned int i = 0; i < length; ++i) {
     key[2 * i] = kHex[digest[i] >> 4];
     key[2 * i + 1] = kHex[digest[i] & 0x0F];
   }
+}
+
+std::string StationKey(std::string_view srv, std::string_view prt, std::string_view mnt) {
+  std::string key;
+  StationKeyInto(key, srv, prt, mnt);
   return key;
 }
 

@@ -9,6 +9,9 @@ namespace tavimo {
 
 // 32 lower-case hexadecimal digits of MD5(srv + ":" + prt + mnt), over the bytes as stored.
 std::string StationKey(std::string_view srv, std::string_view prt, std::string_view mnt);
+// The same into `key`, reusing its buffer (the merge computes one key per headline line).
+void StationKeyInto(std::string& key, std::string_view srv, std::string_view prt,
+                    std::string_view mnt);
 
 enum class TStreamKind { None = 0, MP3 = 1, Ogg = 2, AAC = 3 };
 

@@ -24,14 +24,14 @@ TEST(SplitText, PiecesAreTheStretchesBetweenSeparators) {
       {"N=\x82", {"N=\x82"}},                              // a lone lead byte at the end
   };
   for (const auto& c : cases) {
-    std::vector<std::string> list;
+    std::vector<std::string_view> list;
     EXPECT_EQ(SplitText("\x1E", c.text, list), static_cast<int>(c.pieces.size()));
     EXPECT_THAT(list, ElementsAreArray(c.pieces)) << c.text;
   }
 }
 
 TEST(SplitText, AppendsToTheList) {
-  std::vector<std::string> list = {"old"};
+  std::vector<std::string_view> list = {"old"};
   EXPECT_EQ(SplitText("\x1E", "a\x1E" "b", list), 3);
   EXPECT_THAT(list, ElementsAreArray({"old", "a", "b"}));
 }
