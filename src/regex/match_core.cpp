@@ -3,7 +3,7 @@
 // Tested by tests/regex/match_core_test.cpp and re_exhaustive_test.cpp.
 #include "regex/match_core.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "text/cp932.h"
 
@@ -25,7 +25,7 @@ std::size_t CharLengthAt(const unsigned char* text, std::size_t size, std::size_
 // cannot be a lead byte or to `pos`, are even in number (a non-lead byte always ends a
 // character).
 template <typename Find>
-std::size_t NextCandidate(const unsigned char* text, std::size_t size, std::size_t pos, Find find) {
+std::size_t NextCandidate(const unsigned char* text, std::size_t size, std::size_t pos, Find& find) {
   while (pos < size) {
     const std::size_t hit = find(pos);
     if (hit >= size) return TMatchCORE::kNone;
@@ -37,15 +37,52 @@ std::size_t NextCandidate(const unsigned char* text, std::size_t size, std::size
   return TMatchCORE::kNone;
 }
 
-std::size_t FindMarked(const unsigned char* text, std::size_t size, std::size_t pos,
-                       const std::array<bool, 256>& marked, int single) {
-  if (single >= 0) {
-    const void* hit = std::memchr(text + pos, single, size - pos);
-    return hit == nullptr ? size : static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - text);
+// Where a run from the start state can begin: at the literal prefix, else at one of a few
+// double-byte or one-byte first characters, else at a first byte; and, for the anchored
+// search, at the bytes `extra` too. Each source keeps its next hit until it is passed.
+class StartFinder {
+ public:
+  StartFinder(const TRE_DFA& dfa, const unsigned char* text, std::size_t size,
+              const TREStartBytes* extra)
+      : dfa_(dfa), text_(text), size_(size), extra_(extra) {}
+
+  std::size_t operator()(std::size_t from) {
+    std::size_t hit = First(from);
+    if (extra_ != nullptr) hit = std::min(hit, Cached(extra_hit_, from, [&] { return extra_->Find(text_, size_, from); }));
+    return hit;
   }
-  while (pos < size && !marked[text[pos]]) ++pos;
-  return pos;
-}
+
+ private:
+  static constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
+
+  template <typename Search>
+  std::size_t Cached(std::size_t& hit, std::size_t from, Search search) {
+    if (hit == kUnset || hit < from) hit = search();
+    return hit;
+  }
+  std::size_t First(std::size_t from) {
+    const std::string& prefix = dfa_.LiteralPrefix();
+    if (prefix.size() >= 2) {
+      return Cached(first_hit_, from, [&] { return FindPrefix(text_, size_, from, prefix); });
+    }
+    if (dfa_.FirstPairs().count == 0) {
+      return Cached(first_hit_, from, [&] { return dfa_.FirstBytes().Find(text_, size_, from); });
+    }
+    const std::size_t pair = Cached(
+        first_hit_, from, [&] { return FindAnyPair(text_, size_, from, dfa_.FirstPairs()); });
+    const std::size_t single = Cached(
+        single_hit_, from, [&] { return dfa_.FirstSingles().Find(text_, size_, from); });
+    return std::min(pair, single);
+  }
+
+  const TRE_DFA& dfa_;
+  const unsigned char* text_;
+  std::size_t size_;
+  const TREStartBytes* extra_;
+  std::size_t first_hit_ = kUnset;
+  std::size_t single_hit_ = kUnset;
+  std::size_t extra_hit_ = kUnset;
+};
 
 }  // namespace
 
@@ -74,12 +111,10 @@ bool TMatchCORE::MatchPlain(std::string_view text, std::size_t& start, std::size
     end = run(0);
     return true;
   }
-  const auto& first_bytes = dfa.FirstBytes();
-  const int single = dfa.SingleFirstByte();
+  StartFinder find(dfa, bytes, size, nullptr);
   std::size_t pos = 0;
   while (pos < size) {
-    pos = NextCandidate(bytes, size, pos,
-                        [&](std::size_t from) { return FindMarked(bytes, size, from, first_bytes, single); });
+    pos = NextCandidate(bytes, size, pos, find);
     if (pos == kNone) return false;
     const std::size_t found = run(pos);
     if (found != kNone) {
@@ -146,18 +181,14 @@ bool TMatchCORE::MatchAnchored(std::string_view text, std::size_t& start, std::s
     return true;
   }
 
-  // A run can begin only on a live first byte, an LF (a line starts after it) or a
+  // A run can begin only where a plain one can, at an LF (a line starts after it) or at a
   // separator where "$" holds at once; unless the start state accepts, skip the rest.
-  std::array<bool, 256> marked = dfa.FirstBytes();
-  if (dfa.HasLineStart()) marked['\n'] = true;
-  if (dfa.NextLineEnd(first) != 0) marked[line_separator_ == mcls_CRLF ? '\r' : '\n'] = true;
+  StartFinder find(dfa, bytes, size, &dfa.AnchoredStartBytes(line_separator_ == mcls_CRLF ? 0 : 1));
   const bool skip = !dfa.Accepting(first);
-
   std::size_t pos = 0;
   while (pos < size) {
     if (skip) {
-      pos = NextCandidate(bytes, size, pos,
-                          [&](std::size_t from) { return FindMarked(bytes, size, from, marked, -1); });
+      pos = NextCandidate(bytes, size, pos, find);
       if (pos == kNone) break;
     }
     found = LongestFrom(text, pos, first);

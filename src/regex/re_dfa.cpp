@@ -57,45 +57,73 @@ void TRE_DFA::ComputeClasses(std::vector<std::vector<std::pair<std::uint16_t, in
     class_of_range[range] = found->second;
   }
   class_count_ = static_cast<int>(class_of_signature.size()) + 1;
+  class_size_.assign(static_cast<std::size_t>(class_count_), 0);
+  class_code_.assign(static_cast<std::size_t>(class_count_), 0);
 
   moves.assign(static_cast<std::size_t>(n), {});
   for (const auto& [signature, character_class] : class_of_signature) {
     for (const auto& [from, target] : signature) moves[from].emplace_back(character_class, target);
   }
 
-  // Codes to classes: the 256 one-byte codes, and a row of second bytes per lead byte.
-  std::array<std::vector<std::uint16_t>, 256> rows;
-  for (unsigned lead = 0; lead < 256; ++lead) {
-    if (IsLeadByte(static_cast<unsigned char>(lead))) rows[lead].assign(256, 0);
-  }
+  // Codes to classes: the 256 one-byte codes, and a row of second bytes per lead byte. A
+  // row stays a single class until a range covers part of it; equal rows are stored once.
+  std::array<std::uint16_t, 256> uniform{};
+  std::array<int, 256> partial;
+  partial.fill(-1);
+  std::vector<std::array<std::uint16_t, 256>> partial_rows;
   byte_class_.fill(0);
   for (const auto& [range, character_class] : class_of_range) {
     const std::uint32_t lo = range >> 16;
     const std::uint32_t hi = range & 0xFFFF;
     for (std::uint32_t code = lo; code <= std::min<std::uint32_t>(hi, 255); ++code) {
       byte_class_[code] = character_class;
+      ++class_size_[character_class];
+      class_code_[character_class] = static_cast<TREChar>(code);
     }
     for (std::uint32_t lead = std::max<std::uint32_t>(lo >> 8, 1); lead <= (hi >> 8); ++lead) {
-      if (rows[lead].empty()) continue;
-      const std::uint32_t from = std::max(lo, lead << 8);
-      const std::uint32_t to = std::min(hi, (lead << 8) | 0xFF);
-      std::fill(rows[lead].begin() + (from & 0xFF), rows[lead].begin() + (to & 0xFF) + 1,
-                character_class);
+      if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+      const std::uint32_t from = std::max(lo, lead << 8) & 0xFF;
+      const std::uint32_t to = std::min(hi, (lead << 8) | 0xFF) & 0xFF;
+      class_size_[character_class] += to - from + 1;
+      class_code_[character_class] = static_cast<TREChar>(lead << 8 | from);
+      if (from == 0 && to == 0xFF) {  // ranges are disjoint: nothing else touches this row
+        uniform[lead] = character_class;
+        continue;
+      }
+      if (partial[lead] < 0) {
+        partial[lead] = static_cast<int>(partial_rows.size());
+        partial_rows.emplace_back();
+        partial_rows.back().fill(uniform[lead]);
+      }
+      auto& row = partial_rows[static_cast<std::size_t>(partial[lead])];
+      std::fill(row.begin() + from, row.begin() + to + 1, character_class);
     }
   }
   lead_rows_.clear();
+  std::vector<std::pair<std::uint16_t, int>> uniform_base;  // (class, base) of uniform rows
+  std::vector<int> partial_base(partial_rows.size(), -1);
   for (unsigned lead = 0; lead < 256; ++lead) {
-    if (rows[lead].empty()) continue;
+    if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
     int base = -1;
-    for (std::size_t start = 0; start < lead_rows_.size(); start += 256) {
-      if (std::equal(rows[lead].begin(), rows[lead].end(), lead_rows_.begin() + start)) {
-        base = static_cast<int>(start);
-        break;
+    if (partial[lead] < 0) {
+      for (const auto& [character_class, start] : uniform_base) {
+        if (character_class == uniform[lead]) base = start;
       }
-    }
-    if (base < 0) {
-      base = static_cast<int>(lead_rows_.size());
-      lead_rows_.insert(lead_rows_.end(), rows[lead].begin(), rows[lead].end());
+      if (base < 0) {
+        base = static_cast<int>(lead_rows_.size());
+        lead_rows_.resize(lead_rows_.size() + 256, uniform[lead]);
+        uniform_base.emplace_back(uniform[lead], base);
+      }
+    } else {
+      const auto& row = partial_rows[static_cast<std::size_t>(partial[lead])];
+      for (std::size_t other = 0; other < partial_rows.size() && base < 0; ++other) {
+        if (partial_base[other] >= 0 && partial_rows[other] == row) base = partial_base[other];
+      }
+      if (base < 0) {
+        base = static_cast<int>(lead_rows_.size());
+        lead_rows_.insert(lead_rows_.end(), row.begin(), row.end());
+      }
+      partial_base[static_cast<std::size_t>(partial[lead])] = base;
     }
     lead_base_[lead] = base;
   }
@@ -208,6 +236,7 @@ void TRE_DFA::Build() {
   }
   start_ = number[1] * static_cast<State>(stride_);
   ComputeFirstBytes();
+  ComputeLiteralPrefix();
 }
 
 unsigned TRE_DFA::ClassOf(TREChar code) const {
@@ -220,21 +249,84 @@ TRE_DFA::State TRE_DFA::NextState(State state, TREChar code) const {
   return state == 0 ? 0 : Step(state, ClassOf(code));
 }
 
-void TRE_DFA::ComputeFirstBytes() {
-  int count = 0;
-  for (unsigned byte = 0; byte < 256; ++byte) {
-    bool live = byte != 0 && Step(start_, byte_class_[byte]) != 0;
-    const int base = lead_base_[byte];
-    for (unsigned second = 0; base >= 0 && second < 256 && !live; ++second) {
-      live = Step(start_, lead_rows_[static_cast<std::size_t>(base) + second]) != 0;
-    }
-    first_bytes_[byte] = live;
-    if (live) {
-      ++count;
-      single_first_byte_ = static_cast<int>(byte);
-    }
+void TREStartBytes::Mark(unsigned char byte) {
+  if (marked[byte]) return;
+  marked[byte] = true;
+  if (count >= 0 && count < static_cast<int>(list.size())) {
+    list[static_cast<std::size_t>(count++)] = byte;
+  } else {
+    count = -1;
   }
-  if (count != 1) single_first_byte_ = -1;
+}
+
+void TRE_DFA::ComputeFirstBytes() {
+  first_bytes_ = TREStartBytes();
+  first_pairs_ = TREBytePairs();
+  first_singles_ = TREStartBytes();
+  bool few_pairs = true;
+  // Lead bytes share rows, so the live second bytes are found once per row.
+  std::vector<std::pair<int, std::vector<unsigned char>>> live_by_base;
+  for (unsigned byte = 1; byte < 256; ++byte) {
+    bool live = Step(start_, byte_class_[byte]) != 0;
+    if (live) first_singles_.Mark(static_cast<unsigned char>(byte));  // or a lone lead byte
+    const int base = lead_base_[byte];
+    if (base >= 0) {
+      const std::vector<unsigned char>* seconds = nullptr;
+      for (const auto& [known, list] : live_by_base) {
+        if (known == base) seconds = &list;
+      }
+      if (seconds == nullptr) {
+        std::vector<unsigned char> list;
+        for (unsigned second = 0; second < 256; ++second) {
+          if (Step(start_, lead_rows_[static_cast<std::size_t>(base) + second]) != 0) {
+            list.push_back(static_cast<unsigned char>(second));
+          }
+        }
+        live_by_base.emplace_back(base, std::move(list));
+        seconds = &live_by_base.back().second;
+      }
+      live = live || !seconds->empty();
+      for (const unsigned char second : *seconds) {
+        if (first_pairs_.count == static_cast<int>(first_pairs_.first.size())) {
+          few_pairs = false;
+          break;
+        }
+        first_pairs_.first[static_cast<std::size_t>(first_pairs_.count)] = static_cast<unsigned char>(byte);
+        first_pairs_.second[static_cast<std::size_t>(first_pairs_.count)] = second;
+        ++first_pairs_.count;
+      }
+    }
+    if (live) first_bytes_.Mark(static_cast<unsigned char>(byte));
+  }
+  if (!few_pairs) first_pairs_.count = 0;
+  for (int separator = 0; separator < 2; ++separator) {
+    TREStartBytes& marks = anchored_start_bytes_[static_cast<std::size_t>(separator)];
+    marks = TREStartBytes();
+    if (has_line_start_) marks.Mark('\n');
+    if (NextLineEnd(start_) != 0) marks.Mark(separator == 0 ? '\r' : '\n');
+  }
+}
+
+void TRE_DFA::ComputeLiteralPrefix() {
+  std::string& prefix = literal_prefix_;
+  prefix.clear();
+  State state = start_;
+  // A state where "$" can hold ends the prefix too: a run may end there.
+  while (!Accepting(state) && NextLineEnd(state) == 0 && prefix.size() < 32) {
+    unsigned only = 0;
+    for (unsigned character_class = 1; character_class < static_cast<unsigned>(class_count_);
+         ++character_class) {
+      if (Step(state, character_class) == 0) continue;
+      if (only != 0) {
+        only = 0;
+        break;
+      }
+      only = character_class;
+    }
+    if (only == 0 || class_size_[only] != 1) break;
+    prefix += CodeToStr(class_code_[only]);
+    state = Step(state, only);
+  }
 }
 
 }  // namespace tavimo

@@ -7,12 +7,29 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "regex/re_byte_search.h"
 #include "regex/re_char.h"
 #include "regex/re_nfa.h"
 
 namespace tavimo {
+
+// The bytes a run can begin with: a table, and a list when there are at most 8 of them.
+struct TREStartBytes {
+  std::array<bool, 256> marked{};
+  std::array<unsigned char, 8> list{};
+  int count = 0;  // -1 when more than 8 are marked
+
+  void Mark(unsigned char byte);
+  // First index >= from with a marked byte, or size.
+  std::size_t Find(const unsigned char* text, std::size_t size, std::size_t from) const {
+    if (count < 0) return FindMarked(text, size, from, marked);
+    if (count == 0) return size;
+    return FindAnyOf(text, size, from, list.data(), count);
+  }
+};
 
 class TRE_DFA {
  public:
@@ -54,9 +71,19 @@ class TRE_DFA {
   State NextState(State state, TREChar code) const;
 
   // Bytes that can begin a character on which the start state does not die.
-  const std::array<bool, 256>& FirstBytes() const { return first_bytes_; }
+  const TREStartBytes& FirstBytes() const { return first_bytes_; }
   // The only such byte, or -1 when there are none or several.
-  int SingleFirstByte() const { return single_first_byte_; }
+  int SingleFirstByte() const { return first_bytes_.count == 1 ? first_bytes_.list[0] : -1; }
+  // The bytes every run from the start state that ends in a match begins with (at most
+  // 32; the run passes through states that neither accept, nor have "$", nor a second way).
+  const std::string& LiteralPrefix() const { return literal_prefix_; }
+  // The double-byte first characters as byte pairs, when there are at most 8 of them
+  // (count 0 otherwise), with the one-byte first characters beside them.
+  const TREBytePairs& FirstPairs() const { return first_pairs_; }
+  const TREStartBytes& FirstSingles() const { return first_singles_; }
+  // Where else an anchored run can begin: LF when "^" can hold after it, and the separator
+  // CR (index 0) or LF (index 1) when "$" holds in the start state.
+  const TREStartBytes& AnchoredStartBytes(int separator) const { return anchored_start_bytes_[separator]; }
 
   int StateCount() const { return state_count_; }
   int ClassCount() const { return class_count_; }
@@ -65,6 +92,7 @@ class TRE_DFA {
   unsigned ClassOf(TREChar code) const;
   void ComputeClasses(std::vector<std::vector<std::pair<std::uint16_t, int>>>& moves);
   void ComputeFirstBytes();
+  void ComputeLiteralPrefix();
 
   const TRE_NFA& nfa_;
   std::vector<State> table_;
@@ -83,8 +111,14 @@ class TRE_DFA {
   std::array<std::uint16_t, 256> byte_class_{};
   std::array<int, 256> lead_base_{};
   std::vector<std::uint16_t> lead_rows_;
-  std::array<bool, 256> first_bytes_{};
-  int single_first_byte_ = -1;
+  TREStartBytes first_bytes_;
+  std::string literal_prefix_;
+  TREBytePairs first_pairs_;
+  TREStartBytes first_singles_;
+  std::array<TREStartBytes, 2> anchored_start_bytes_;
+  // Per class: how many codes it holds, and the code when it holds exactly one.
+  std::vector<std::uint32_t> class_size_;
+  std::vector<TREChar> class_code_;
 };
 
 }  // namespace tavimo

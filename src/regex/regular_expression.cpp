@@ -25,33 +25,27 @@ TRegularExpression::TRegularExpression() {
 TRegularExpression::~TRegularExpression() = default;
 
 void TRegularExpression::AssignRegExp(std::string_view value) {
-  pre_processor_.SetSource(value);
-  pre_processor_.Run();  // an error here leaves everything as it was
-  const std::string& key = pre_processor_.Output();
+  // With both options off the preprocessor's output is the value itself, so it is skipped.
+  const bool expand = pre_processor_.UseFuzzyCharDic() || pre_processor_.UseSynonymDic();
+  if (expand) {
+    pre_processor_.SetSource(value);
+    pre_processor_.Run();  // an error here leaves everything as it was
+  }
+  const std::string_view key = expand ? std::string_view(pre_processor_.Output()) : value;
   try {
-    const std::size_t hash = KeyHash(key);
     // Keys are unique in the cache, so looking at the current entry first finds the same
     // entry a search from 0 would; rule matching assigns the same pattern over and over.
-    int found = -1;
-    const auto matches = [&](int i) {
+    int found = cache_[static_cast<std::size_t>(current_index_)].key == key ? current_index_ : -1;
+    const std::size_t hash = found >= 0 ? 0 : KeyHash(key);
+    for (int i = 0; found < 0 && i < static_cast<int>(cache_.size()); ++i) {
       const Entry& entry = cache_[static_cast<std::size_t>(i)];
-      return entry.hash == hash && entry.key == key;
-    };
-    if (matches(current_index_)) {
-      found = current_index_;
-    } else {
-      for (int i = 0; i < static_cast<int>(cache_.size()); ++i) {
-        if (matches(i)) {
-          found = i;
-          break;
-        }
-      }
+      if (entry.hash == hash && entry.key == key) found = i;
     }
     if (found >= 0) {
       current_index_ = found;
     } else {
       if (static_cast<int>(cache_.size()) >= kCacheCapacity) cache_.pop_back();
-      cache_.insert(cache_.begin() + 1, Entry{key, hash, nullptr});
+      cache_.insert(cache_.begin() + 1, Entry{std::string(key), hash, nullptr});
       current_index_ = 1;
       CompilePattern(key);
     }

@@ -72,7 +72,7 @@ TEST(ReAutomata, AnchorTransitionsAreTheirOwn) {
   const Compiled reserved("\\xfffd\\xfffe\\xffff");
   EXPECT_FALSE(reserved.nfa.HasLineStart());
   EXPECT_EQ(reserved.dfa.NextLineStart(reserved.dfa.Start()), 0u);
-  EXPECT_EQ(reserved.dfa.FirstBytes()[0xFF], false);
+  EXPECT_EQ(reserved.dfa.FirstBytes().marked[0xFF], false);
 }
 
 TEST(ReAutomata, CodesTreatedAlikeShareAClass) {
@@ -87,9 +87,19 @@ TEST(ReAutomata, FirstBytes) {
   EXPECT_EQ(single.dfa.SingleFirstByte(), 0x83);
   const Compiled two("a|b");
   EXPECT_EQ(two.dfa.SingleFirstByte(), -1);
-  EXPECT_TRUE(two.dfa.FirstBytes()['a']);
-  EXPECT_TRUE(two.dfa.FirstBytes()['b']);
-  EXPECT_FALSE(two.dfa.FirstBytes()['c']);
+  EXPECT_TRUE(two.dfa.FirstBytes().marked['a']);
+  EXPECT_TRUE(two.dfa.FirstBytes().marked['b']);
+  EXPECT_FALSE(two.dfa.FirstBytes().marked['c']);
+  EXPECT_EQ(two.dfa.FirstBytes().count, 2);
+  EXPECT_EQ(Compiled(".").dfa.FirstBytes().count, -1);
+}
+
+TEST(ReAutomata, LiteralPrefix) {
+  struct Case { std::string pattern; std::string prefix; } cases[] = {
+      {Sj("ラジオ"), Sj("ラジオ")}, {"abc|abd", "ab"}, {"ab*", "a"}, {"(ab)+c", "ab"},
+      {"a|b", ""}, {"", ""}, {"[a]bc", "abc"}, {R"(\\x)", R"(\x)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Compiled(c.pattern).dfa.LiteralPrefix(), c.prefix) << c.pattern;
 }
 
 TEST(ReAutomata, SubsetConstructionCountsStates) {

@@ -1,0 +1,354 @@
+// The pattern matcher against RE2 on the event-rule workload: 30 rule patterns, each
+// assigned and matched against 1 000 station-field texts in CP932; compile time per pattern;
+// and one pattern over a 64 KiB text. RE2 runs in longest-match mode on bytes (Latin-1),
+// with its compiled objects cached, and must give the same start and length as we do.
+// After the runs, each Tavimo figure is printed as a ratio against its RE2 peer.
+#include <benchmark/benchmark.h>
+#include <re2/re2.h>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "regex/awk_str.h"
+#include "text/cp932.h"
+#include "text/cp932_convert.h"
+
+namespace {
+
+using tavimo::TAWKStr;
+using tavimo::Utf8ToCp932;
+
+struct RulePattern {
+  std::string tavimo;  // CP932
+  std::string re2;     // the same language over CP932 bytes
+};
+
+// RE2 reads bytes, so a second byte that is an ASCII metacharacter (the 0x5B of "ー", the
+// 0x5C of "ソ") is escaped; our syntax is otherwise RE2's for these patterns.
+std::string Re2Spelling(const std::string& cp932) {
+  std::string out;
+  for (std::size_t i = 0; i < cp932.size(); ++i) {
+    if (tavimo::IsLeadByte(cp932[i]) && i + 1 < cp932.size()) {
+      out += cp932[i++];
+      const unsigned char second = static_cast<unsigned char>(cp932[i]);
+      if (second < 0x80 && !std::isalnum(second)) out += '\\';
+    }
+    out += cp932[i];
+  }
+  return out;
+}
+
+// Patterns as users write them for rules: words, alternations of names, classes, anchors.
+// RE2 sees bytes, so a class of double-byte characters is spelled out as byte ranges.
+const std::vector<RulePattern>& RulePatterns() {
+  static const std::vector<RulePattern> patterns = [] {
+    const char* const same[] = {
+        "ラジオ", "アニメ", "ゲーム", "声優", "深夜", "ソニー", "表示", "雑談", "音楽",
+        "初心者", "(山田|田中|鈴木|佐藤)", "(ボカロ|ボーカロイド|VOCALOID)",
+        "(jazz|Jazz|JAZZ)", "[0-9]+kbps", "[Aa]nime", "^ラジオ",
+        "放送$", "^(J-POP|J-ROCK)", "DJ[A-Za-z]+", "24時間", "(朝|昼|夜)の", "実況.*中",
+        "http://[a-z.]+", "(生放送|ライブ)", "カラオケ", "テスト|test", "^\\[[^\\]]+\\]",
+    };
+    std::vector<RulePattern> out;
+    for (const char* pattern : same) {
+      out.push_back({Utf8ToCp932(pattern), Re2Spelling(Utf8ToCp932(pattern))});
+    }
+    // Debian's RE2 (20220601) finds no match in Latin-1 when every alternative begins with
+    // the same byte above 0x7F (its prefix accelerator), so that byte is factored out here.
+    const auto tail = [](const char* word) { return Re2Spelling(Utf8ToCp932(word)).substr(1); };
+    out.push_back({Utf8ToCp932("(ロック|メタル|パンク)"),
+                   "\\x83(?:" + tail("ロック") + "|" + tail("メタル") + "|" + tail("パンク") + ")"});
+    out.push_back({Utf8ToCp932("[ぁ-ん]+ラジオ"), "(?:\\x82[\\x9f-\\xf1])+" + Re2Spelling(Utf8ToCp932("ラジオ"))});
+    out.push_back({Utf8ToCp932("[!！]$"), "(?:!|\\x81\\x49)$"});
+    return out;
+  }();
+  return patterns;
+}
+
+// Station fields: names, genres, descriptions, songs, DJ names and URLs, 10 to 200 bytes.
+std::vector<std::string> StationTexts(std::size_t count, std::size_t min_size, std::size_t max_size,
+                                      unsigned seed) {
+  static const char* const pieces[] = {
+      "ネットラジオ", "放送局", "アニメ", "ソング", "ゲーム", "実況中", "深夜の", "雑談",
+      "まったり", "ラジオ", "音楽", "J-POP", "ロック", "ジャズ", "クラシック", "ボカロ",
+      "声優", "トーク", "初心者", "歓迎", "です", "！", "♪", "【生放送】", "[定期]",
+      "DJ", "Taro", "山田", "田中", "鈴木", "佐藤", "太郎", "花子", "の", "と", "で",
+      "128kbps", "64kbps", "http://", "www.example.jp", "/live", " ", "・", "ソニー",
+      "表示", "予定", "カラオケ", "24時間", "朝", "夜", "ひらがな", "テスト", "anime",
+  };
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<std::size_t> length(min_size, max_size);
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t target = length(random);
+    std::string text;
+    for (;;) {
+      const std::string piece = Utf8ToCp932(pieces[pick(random)]);
+      if (text.size() + piece.size() > target) {
+        if (text.size() >= min_size) break;
+        continue;
+      }
+      text += piece;
+    }
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+const std::vector<std::string>& RuleTexts() {
+  static const std::vector<std::string> texts = StationTexts(1000, 10, 200, 17);
+  return texts;
+}
+
+RE2::Options Re2Options() {
+  RE2::Options options;
+  options.set_longest_match(true);
+  options.set_encoding(RE2::Options::EncodingLatin1);
+  options.set_log_errors(false);
+  return options;
+}
+
+// RE2's compiled objects, cached as ours are: 30 entries, the first for the empty pattern,
+// searched from the first, a new pattern put second and the last one evicted.
+class Re2Cache {
+ public:
+  Re2Cache() { entries_.push_back({std::string(), std::make_unique<RE2>("", Re2Options())}); }
+  const RE2& Get(const std::string& pattern) {
+    for (const Entry& entry : entries_) {
+      if (entry.pattern == pattern) return *entry.re;
+    }
+    if (entries_.size() >= kCapacity) entries_.pop_back();
+    entries_.insert(entries_.begin() + 1, {pattern, std::make_unique<RE2>(pattern, Re2Options())});
+    return *entries_[1].re;
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 30;
+  struct Entry {
+    std::string pattern;
+    std::unique_ptr<RE2> re;
+  };
+  std::vector<Entry> entries_;
+};
+
+// Start (1-based) and length as Match reports them; the second pass RE2 needs to find the
+// start of a longest match is its own business, the answer is what counts.
+int Re2Match(const RE2& re, const std::string& text, int& length) {
+  re2::StringPiece found;
+  if (!re.Match(text, 0, text.size(), RE2::UNANCHORED, &found, 1)) {
+    length = 0;
+    return 0;
+  }
+  length = static_cast<int>(found.size());
+  return static_cast<int>(found.data() - text.data()) + 1;
+}
+
+// The two engines must agree on every pair before their speeds mean anything.
+void CheckSameAnswers(benchmark::State& state) {
+  TAWKStr matcher;
+  Re2Cache cache;
+  int disagreements = 0, matches = 0;
+  for (const RulePattern& pattern : RulePatterns()) {
+    for (const std::string& text : RuleTexts()) {
+      matcher.SetRegExp(pattern.tavimo);
+      int start = 0, length = 0, re2_length = 0;
+      matcher.Match(text, start, length);
+      const int re2_start = Re2Match(cache.Get(pattern.re2), text, re2_length);
+      if (start != re2_start || length != re2_length) {
+        if (++disagreements <= 5) {
+          std::fprintf(stderr, "disagree on pattern %zu text %s: %d,%d vs RE2 %d,%d\n",
+                       static_cast<std::size_t>(&pattern - RulePatterns().data()),
+                       tavimo::Cp932ToUtf8(text).c_str(), start, length, re2_start, re2_length);
+        }
+      }
+      if (length > 0) ++matches;
+    }
+  }
+  if (disagreements != 0) state.SkipWithError("Tavimo and RE2 disagree");
+  state.counters["pairs_matching"] = matches;
+}
+
+void BM_RuleMatch_Tavimo(benchmark::State& state) {
+  CheckSameAnswers(state);
+  TAWKStr matcher;
+  for (auto _ : state) {
+    int hits = 0;
+    for (const RulePattern& pattern : RulePatterns()) {
+      for (const std::string& text : RuleTexts()) {
+        matcher.SetRegExp(pattern.tavimo);  // as rule matching does for every station
+        int start = 0, length = 0;
+        matcher.Match(text, start, length);
+        hits += length > 0;
+      }
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * RulePatterns().size() * RuleTexts().size());
+}
+BENCHMARK(BM_RuleMatch_Tavimo)->Unit(benchmark::kMicrosecond);
+
+void BM_RuleMatch_RE2(benchmark::State& state) {
+  Re2Cache cache;
+  for (auto _ : state) {
+    int hits = 0;
+    for (const RulePattern& pattern : RulePatterns()) {
+      for (const std::string& text : RuleTexts()) {
+        int length = 0;
+        Re2Match(cache.Get(pattern.re2), text, length);
+        hits += length > 0;
+      }
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * RulePatterns().size() * RuleTexts().size());
+}
+BENCHMARK(BM_RuleMatch_RE2)->Unit(benchmark::kMicrosecond);
+
+// Station-major order, as the merge runs the rules: every station, then every rule. With
+// 30 distinct patterns the cache of 30 entries (the empty pattern is one of them) misses on
+// every assignment, so this measures compilation.
+void BM_RuleMatchStationMajor_Tavimo(benchmark::State& state) {
+  TAWKStr matcher;
+  for (auto _ : state) {
+    int hits = 0;
+    for (const std::string& text : RuleTexts()) {
+      for (const RulePattern& pattern : RulePatterns()) {
+        matcher.SetRegExp(pattern.tavimo);
+        int start = 0, length = 0;
+        matcher.Match(text, start, length);
+        hits += length > 0;
+      }
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * RulePatterns().size() * RuleTexts().size());
+}
+BENCHMARK(BM_RuleMatchStationMajor_Tavimo)->Unit(benchmark::kMillisecond);
+
+void BM_RuleMatchStationMajor_RE2(benchmark::State& state) {
+  Re2Cache cache;
+  for (auto _ : state) {
+    int hits = 0;
+    for (const std::string& text : RuleTexts()) {
+      for (const RulePattern& pattern : RulePatterns()) {
+        int length = 0;
+        Re2Match(cache.Get(pattern.re2), text, length);
+        hits += length > 0;
+      }
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * RulePatterns().size() * RuleTexts().size());
+}
+BENCHMARK(BM_RuleMatchStationMajor_RE2)->Unit(benchmark::kMillisecond);
+
+// Compile time per pattern: assigning the 30 patterns in turn misses the cache every time.
+void BM_Compile_Tavimo(benchmark::State& state) {
+  TAWKStr matcher;
+  for (auto _ : state) {
+    for (const RulePattern& pattern : RulePatterns()) matcher.SetRegExp(pattern.tavimo);
+  }
+  state.SetItemsProcessed(state.iterations() * RulePatterns().size());
+}
+BENCHMARK(BM_Compile_Tavimo)->Unit(benchmark::kMicrosecond);
+
+void BM_Compile_RE2(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const RulePattern& pattern : RulePatterns()) {
+      RE2 re(pattern.re2, Re2Options());
+      benchmark::DoNotOptimize(re.ok());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * RulePatterns().size());
+}
+BENCHMARK(BM_Compile_RE2)->Unit(benchmark::kMicrosecond);
+
+// One pattern over a long text with its only match at the very end.
+const std::string& LongText(std::size_t size) {
+  static std::map<std::size_t, std::string> texts;
+  std::string& text = texts[size];
+  if (text.empty()) {
+    const std::string tail = Utf8ToCp932("田中一郎");
+    for (const std::string& piece : StationTexts(size / 20, 10, 200, 99)) {
+      if (text.size() + piece.size() + tail.size() > size) break;
+      text += piece;
+    }
+    text += tail;
+  }
+  return text;
+}
+
+const std::string kLongTavimo = Utf8ToCp932("(山田|田中)一郎");
+
+void BM_LongText_Tavimo(benchmark::State& state) {
+  const std::string& text = LongText(static_cast<std::size_t>(state.range(0)));
+  TAWKStr matcher;
+  matcher.SetRegExp(kLongTavimo);
+  int start = 0, length = 0;
+  for (auto _ : state) {
+    matcher.Match(text, start, length);
+    benchmark::DoNotOptimize(start);
+  }
+  if (start != static_cast<int>(text.size()) - 7) state.SkipWithError("wrong match");
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_LongText_Tavimo)->Arg(65536);
+
+void BM_LongText_RE2(benchmark::State& state) {
+  const std::string& text = LongText(static_cast<std::size_t>(state.range(0)));
+  const RE2 re(Re2Spelling(kLongTavimo), Re2Options());
+  int start = 0, length = 0;
+  for (auto _ : state) {
+    start = Re2Match(re, text, length);
+    benchmark::DoNotOptimize(start);
+  }
+  if (start != static_cast<int>(text.size()) - 7) state.SkipWithError("wrong match");
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_LongText_RE2)->Arg(65536);
+
+// Prints what the console reporter prints, then each "_Tavimo" figure over its "_RE2" peer.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations == 0) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      std::string name = run.run_name.function_name + run.run_name.args;
+      times_[name] = run.GetAdjustedRealTime();
+    }
+  }
+  void PrintRatios() const {
+    for (const auto& [name, time] : times_) {
+      const std::size_t at = name.find("_Tavimo");
+      if (at == std::string::npos) continue;
+      std::string peer = name;
+      peer.replace(at, 7, "_RE2");
+      const auto found = times_.find(peer);
+      if (found == times_.end()) continue;
+      std::printf("ratio %s / %s = %.3f\n", name.c_str(), peer.c_str(), time / found->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
