@@ -1,9 +1,7 @@
 // The search procedures: runs of the DFA from successive character positions, with the
-// positions where no run can begin skipped by a first-byte test.
-// Tested by tests/regex/match_core_test.cpp and re_exhaustive_test.cpp.
+// positions where no run can begin skipped by a byte search.
+// Tested by tests/regex/awk_str_test.cpp and re_exhaustive_test.cpp.
 #include "regex/match_core.h"
-
-#include <algorithm>
 
 #include "text/cp932.h"
 
@@ -19,69 +17,36 @@ std::size_t CharLengthAt(const unsigned char* text, std::size_t size, std::size_
   return IsLeadByte(text[i]) && i + 1 < size ? 2 : 1;
 }
 
-// The first character position at or after `pos` (itself a character position) whose first
-// byte is marked, or kNone. The byte search ignores boundaries; a hit is a character
-// position exactly when the lead-byte values just before it, back to the last byte that
-// cannot be a lead byte or to `pos`, are even in number (a non-lead byte always ends a
-// character).
-template <typename Find>
-std::size_t NextCandidate(const unsigned char* text, std::size_t size, std::size_t pos, Find& find) {
-  while (pos < size) {
-    const std::size_t hit = find(pos);
-    if (hit >= size) return TMatchCORE::kNone;
-    std::size_t k = hit;
-    while (k > pos && IsLeadByte(text[k - 1])) --k;
-    if ((hit - k) % 2 == 0) return hit;
-    pos = hit + 1;  // a second byte; its character began one byte earlier
-  }
-  return TMatchCORE::kNone;
-}
-
-// Where a run from the start state can begin: at the literal prefix, else at one of a few
-// double-byte or one-byte first characters, else at a first byte; and, for the anchored
-// search, at the bytes `extra` too. Each source keeps its next hit until it is passed.
-class StartFinder {
+// Walks the candidates a byte search gives in order, the way the search procedures walk
+// character positions. A byte search knows nothing of boundaries, so a hit may be the
+// second byte of a character; that is settled only when a run from the hit succeeds,
+// since most runs fail at once. A hit is a character position exactly when the lead-byte
+// values just before it, back to the last byte that cannot be a lead byte or to the last
+// known character position, are even in number (a non-lead byte always ends a character).
+class Candidates {
  public:
-  StartFinder(const TRE_DFA& dfa, const unsigned char* text, std::size_t size,
-              const TREStartBytes* extra)
-      : dfa_(dfa), text_(text), size_(size), extra_(extra) {}
+  Candidates(const unsigned char* text, std::size_t size) : text_(text), size_(size) {}
 
-  std::size_t operator()(std::size_t from) {
-    std::size_t hit = First(from);
-    if (extra_ != nullptr) hit = std::min(hit, Cached(extra_hit_, from, [&] { return extra_->Find(text_, size_, from); }));
-    return hit;
+  bool IsCharacterPosition(std::size_t hit) {
+    std::size_t k = hit;
+    while (k > known_ && IsLeadByte(text_[k - 1])) --k;
+    const bool position = (hit - k) % 2 == 0;
+    known_ = position ? hit : hit + 1;  // after a second byte comes a character position
+    return position;
+  }
+  // Where to search next after a hit that gave nothing.
+  std::size_t After(std::size_t hit) {
+    if (hit == known_ || !IsLeadByte(text_[hit - 1])) {  // surely a character position
+      known_ = hit + CharLengthAt(text_, size_, hit);
+      return known_;
+    }
+    return hit + 1;
   }
 
  private:
-  static constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
-
-  template <typename Search>
-  std::size_t Cached(std::size_t& hit, std::size_t from, Search search) {
-    if (hit == kUnset || hit < from) hit = search();
-    return hit;
-  }
-  std::size_t First(std::size_t from) {
-    const std::string& prefix = dfa_.LiteralPrefix();
-    if (prefix.size() >= 2) {
-      return Cached(first_hit_, from, [&] { return FindPrefix(text_, size_, from, prefix); });
-    }
-    if (dfa_.FirstPairs().count == 0) {
-      return Cached(first_hit_, from, [&] { return dfa_.FirstBytes().Find(text_, size_, from); });
-    }
-    const std::size_t pair = Cached(
-        first_hit_, from, [&] { return FindAnyPair(text_, size_, from, dfa_.FirstPairs()); });
-    const std::size_t single = Cached(
-        single_hit_, from, [&] { return dfa_.FirstSingles().Find(text_, size_, from); });
-    return std::min(pair, single);
-  }
-
-  const TRE_DFA& dfa_;
   const unsigned char* text_;
   std::size_t size_;
-  const TREStartBytes* extra_;
-  std::size_t first_hit_ = kUnset;
-  std::size_t single_hit_ = kUnset;
-  std::size_t extra_hit_ = kUnset;
+  std::size_t known_ = 0;  // a character position at or before every hit to come
 };
 
 }  // namespace
@@ -111,18 +76,22 @@ bool TMatchCORE::MatchPlain(std::string_view text, std::size_t& start, std::size
     end = run(0);
     return true;
   }
-  StartFinder find(dfa, bytes, size, nullptr);
-  std::size_t pos = 0;
-  while (pos < size) {
-    pos = NextCandidate(bytes, size, pos, find);
-    if (pos == kNone) return false;
-    const std::size_t found = run(pos);
-    if (found != kNone) {
-      start = pos;
+  const TREStartSearch& search = dfa.PlainSearch();
+  Candidates candidates(bytes, size);
+  std::size_t from = 0;
+  while (from < size) {
+    const std::size_t hit = FindStart(bytes, size, from, search);
+    if (hit >= size) return false;
+    const std::size_t found = run(hit);
+    if (found == kNone) {
+      from = candidates.After(hit);
+    } else if (candidates.IsCharacterPosition(hit)) {
+      start = hit;
       end = found;
       return true;
+    } else {
+      from = hit + 1;
     }
-    pos += CharLengthAt(bytes, size, pos);
   }
   return false;
 }
@@ -181,31 +150,31 @@ bool TMatchCORE::MatchAnchored(std::string_view text, std::size_t& start, std::s
     return true;
   }
 
-  // A run can begin only where a plain one can, at an LF (a line starts after it) or at a
-  // separator where "$" holds at once; unless the start state accepts, skip the rest.
-  StartFinder find(dfa, bytes, size, &dfa.AnchoredStartBytes(line_separator_ == mcls_CRLF ? 0 : 1));
+  // ScanAnchored. A run can begin only where a plain one can, at an LF (a line starts
+  // after it) or at a separator where "$" holds at once; unless the start state accepts,
+  // the other positions are skipped.
+  const TREStartSearch& search = dfa.AnchoredSearch(line_separator_ == mcls_CRLF ? 0 : 1);
   const bool skip = !dfa.Accepting(first);
-  std::size_t pos = 0;
-  while (pos < size) {
-    if (skip) {
-      pos = NextCandidate(bytes, size, pos, find);
-      if (pos == kNone) break;
+  Candidates candidates(bytes, size);
+  std::size_t from = 0;
+  while (from < size) {
+    const std::size_t hit = skip ? FindStart(bytes, size, from, search) : from;
+    if (hit >= size) break;
+    std::size_t found_start = hit;
+    found = LongestFrom(text, hit, first);
+    if (found == kNone && bytes[hit] == '\n' && dfa.HasLineStart()) {
+      found_start = hit + 1;
+      found = LongestAtLineStart(text, hit + 1, first);
     }
-    found = LongestFrom(text, pos, first);
-    if (found != kNone) {
-      start = pos;
+    if (found == kNone) {
+      from = candidates.After(hit);
+    } else if (candidates.IsCharacterPosition(hit)) {
+      start = found_start;
       end = found;
       return true;
+    } else {
+      from = hit + 1;
     }
-    if (bytes[pos] == '\n' && dfa.HasLineStart()) {
-      found = LongestAtLineStart(text, pos + 1, first);
-      if (found != kNone) {
-        start = pos + 1;
-        end = found;
-        return true;
-      }
-    }
-    pos += CharLengthAt(bytes, size, pos);
   }
   if (dfa.HasLineEnd() && dfa.NextLineEnd(first) != 0) {
     start = end = size;

@@ -237,6 +237,7 @@ void TRE_DFA::Build() {
   start_ = number[1] * static_cast<State>(stride_);
   ComputeFirstBytes();
   ComputeLiteralPrefix();
+  ComputeStartSearches();
 }
 
 unsigned TRE_DFA::ClassOf(TREChar code) const {
@@ -261,49 +262,106 @@ void TREStartBytes::Mark(unsigned char byte) {
 
 void TRE_DFA::ComputeFirstBytes() {
   first_bytes_ = TREStartBytes();
-  first_pairs_ = TREBytePairs();
-  first_singles_ = TREStartBytes();
-  bool few_pairs = true;
-  // Lead bytes share rows, so the live second bytes are found once per row.
-  std::vector<std::pair<int, std::vector<unsigned char>>> live_by_base;
+  std::vector<char> live_class(static_cast<std::size_t>(class_count_), 0);
+  for (unsigned c = 0; c < static_cast<unsigned>(class_count_); ++c) live_class[c] = Step(start_, c) != 0;
+  // Lead bytes share rows, so a row's liveness is found once.
+  std::vector<std::pair<int, bool>> live_by_base;
+  const auto row_live = [&](int base) {
+    for (const auto& [known, live] : live_by_base) {
+      if (known == base) return live;
+    }
+    bool live = false;
+    for (unsigned second = 0; second < 256 && !live; ++second) {
+      live = live_class[lead_rows_[static_cast<std::size_t>(base) + second]] != 0;
+    }
+    live_by_base.emplace_back(base, live);
+    return live;
+  };
   for (unsigned byte = 1; byte < 256; ++byte) {
-    bool live = Step(start_, byte_class_[byte]) != 0;
-    if (live) first_singles_.Mark(static_cast<unsigned char>(byte));  // or a lone lead byte
     const int base = lead_base_[byte];
-    if (base >= 0) {
-      const std::vector<unsigned char>* seconds = nullptr;
-      for (const auto& [known, list] : live_by_base) {
-        if (known == base) seconds = &list;
-      }
-      if (seconds == nullptr) {
-        std::vector<unsigned char> list;
-        for (unsigned second = 0; second < 256; ++second) {
-          if (Step(start_, lead_rows_[static_cast<std::size_t>(base) + second]) != 0) {
-            list.push_back(static_cast<unsigned char>(second));
-          }
-        }
-        live_by_base.emplace_back(base, std::move(list));
-        seconds = &live_by_base.back().second;
-      }
-      live = live || !seconds->empty();
-      for (const unsigned char second : *seconds) {
-        if (first_pairs_.count == static_cast<int>(first_pairs_.first.size())) {
-          few_pairs = false;
-          break;
-        }
-        first_pairs_.first[static_cast<std::size_t>(first_pairs_.count)] = static_cast<unsigned char>(byte);
-        first_pairs_.second[static_cast<std::size_t>(first_pairs_.count)] = second;
-        ++first_pairs_.count;
+    if (live_class[byte_class_[byte]] != 0 || (base >= 0 && row_live(base))) {
+      first_bytes_.Mark(static_cast<unsigned char>(byte));
+    }
+  }
+}
+
+// The strongest search the first characters allow: the literal prefix; else the few
+// double-byte first characters as byte pairs beside the few one-byte ones; else the table
+// of first bytes.
+void TRE_DFA::ComputeStartSearches() {
+  TREStartSearch vector;
+  vector.mode = TREStartSearch::sm_Vector;
+  bool fits = true;
+  // Runs of live bytes become ranges; lead bytes share rows, so a row's ranges of live
+  // second bytes are found once.
+  const auto ranges_of = [](const auto& live) {
+    std::vector<std::pair<unsigned char, unsigned char>> ranges;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      if (!live(byte)) continue;
+      if (!ranges.empty() && ranges.back().second + 1u == byte) {
+        ranges.back().second = static_cast<unsigned char>(byte);
+      } else {
+        ranges.emplace_back(static_cast<unsigned char>(byte), static_cast<unsigned char>(byte));
       }
     }
-    if (live) first_bytes_.Mark(static_cast<unsigned char>(byte));
+    return ranges;
+  };
+  for (const auto& [low, high] : ranges_of([&](unsigned byte) {
+         return byte != 0 && Step(start_, byte_class_[byte]) != 0;  // or a lone lead byte
+       })) {
+    fits = fits && vector.AddSingles(low, high);
   }
-  if (!few_pairs) first_pairs_.count = 0;
+  std::vector<std::pair<int, std::vector<std::pair<unsigned char, unsigned char>>>> ranges_by_base;
+  for (unsigned lead = 1; lead < 256 && fits; ++lead) {
+    const int base = lead_base_[lead];
+    if (base < 0) continue;
+    const std::vector<std::pair<unsigned char, unsigned char>>* seconds = nullptr;
+    for (const auto& [known, list] : ranges_by_base) {
+      if (known == base) seconds = &list;
+    }
+    if (seconds == nullptr) {
+      ranges_by_base.emplace_back(base, ranges_of([&](unsigned second) {
+        return Step(start_, lead_rows_[static_cast<std::size_t>(base) + second]) != 0;
+      }));
+      seconds = &ranges_by_base.back().second;
+    }
+    for (const auto& [low, high] : *seconds) {
+      fits = fits && vector.AddPair(static_cast<unsigned char>(lead), low, high);
+    }
+  }
+
+  TREStartSearch table;
+  table.mode = TREStartSearch::sm_Table;
+  table.table = first_bytes_.marked;
+
+  if (literal_prefix_.size() >= 2) {
+    plain_search_ = TREStartSearch();
+    plain_search_.mode = TREStartSearch::sm_Vector;
+    plain_search_.prefix = literal_prefix_;
+    plain_search_.AddPair(static_cast<unsigned char>(literal_prefix_[0]),
+                          static_cast<unsigned char>(literal_prefix_[1]));
+  } else if (first_bytes_.count == 0) {
+    plain_search_ = TREStartSearch();
+  } else {
+    plain_search_ = fits ? vector : table;
+  }
+
   for (int separator = 0; separator < 2; ++separator) {
-    TREStartBytes& marks = anchored_start_bytes_[static_cast<std::size_t>(separator)];
-    marks = TREStartBytes();
-    if (has_line_start_) marks.Mark('\n');
-    if (NextLineEnd(start_) != 0) marks.Mark(separator == 0 ? '\r' : '\n');
+    TREStartSearch& search = anchored_search_[static_cast<std::size_t>(separator)];
+    search = plain_search_;
+    std::vector<unsigned char> extra;
+    if (has_line_start_) extra.push_back('\n');
+    if (NextLineEnd(start_) != 0) extra.push_back(separator == 0 ? '\r' : '\n');
+    if (extra.empty()) continue;
+    if (search.mode == TREStartSearch::sm_None) search.mode = TREStartSearch::sm_Vector;
+    for (const unsigned char byte : extra) {
+      if (search.mode == TREStartSearch::sm_Vector && !search.AddSingle(byte)) {
+        search = table;
+        for (const unsigned char again : extra) search.table[again] = true;
+        break;
+      }
+      search.table[byte] = true;
+    }
   }
 }
 

@@ -23,12 +23,6 @@ struct TREStartBytes {
   int count = 0;  // -1 when more than 8 are marked
 
   void Mark(unsigned char byte);
-  // First index >= from with a marked byte, or size.
-  std::size_t Find(const unsigned char* text, std::size_t size, std::size_t from) const {
-    if (count < 0) return FindMarked(text, size, from, marked);
-    if (count == 0) return size;
-    return FindAnyOf(text, size, from, list.data(), count);
-  }
 };
 
 class TRE_DFA {
@@ -56,15 +50,15 @@ class TRE_DFA {
   // The class of the character at text[i] (i < size), advancing i past it. A lead byte
   // that is the last byte of the text is read as a one-byte character.
   unsigned ReadClass(const unsigned char* text, std::size_t size, std::size_t& i) const {
+    // Without branches: kana and kanji alternate with ASCII unpredictably in station text.
     const unsigned byte = text[i];
     const int base = lead_base_[byte];
-    if (base >= 0 && i + 1 < size) {
-      const unsigned character_class = lead_rows_[static_cast<std::size_t>(base) + text[i + 1]];
-      i += 2;
-      return character_class;
-    }
-    i += 1;
-    return byte_class_[byte];
+    const bool pair = base >= 0 && i + 1 < size;
+    const std::size_t row = pair ? static_cast<std::size_t>(base) + text[i + 1] : 0;
+    const unsigned two = lead_rows_[row];
+    const unsigned one = byte_class_[byte];
+    i += pair ? 2 : 1;
+    return pair ? two : one;
   }
 
   // The target of `state` on `code`, or 0 (what the search loops compute, one code at a time).
@@ -77,13 +71,11 @@ class TRE_DFA {
   // The bytes every run from the start state that ends in a match begins with (at most
   // 32; the run passes through states that neither accept, nor have "$", nor a second way).
   const std::string& LiteralPrefix() const { return literal_prefix_; }
-  // The double-byte first characters as byte pairs, when there are at most 8 of them
-  // (count 0 otherwise), with the one-byte first characters beside them.
-  const TREBytePairs& FirstPairs() const { return first_pairs_; }
-  const TREStartBytes& FirstSingles() const { return first_singles_; }
-  // Where else an anchored run can begin: LF when "^" can hold after it, and the separator
-  // CR (index 0) or LF (index 1) when "$" holds in the start state.
-  const TREStartBytes& AnchoredStartBytes(int separator) const { return anchored_start_bytes_[separator]; }
+  // Where a run from the start state can begin, for MatchPlain and for MatchAnchored with
+  // the separator CR (0) or LF (1), which adds LF when "^" can hold after it and the
+  // separator when "$" holds at once.
+  const TREStartSearch& PlainSearch() const { return plain_search_; }
+  const TREStartSearch& AnchoredSearch(int separator) const { return anchored_search_[separator]; }
 
   int StateCount() const { return state_count_; }
   int ClassCount() const { return class_count_; }
@@ -93,6 +85,7 @@ class TRE_DFA {
   void ComputeClasses(std::vector<std::vector<std::pair<std::uint16_t, int>>>& moves);
   void ComputeFirstBytes();
   void ComputeLiteralPrefix();
+  void ComputeStartSearches();
 
   const TRE_NFA& nfa_;
   std::vector<State> table_;
@@ -113,9 +106,8 @@ class TRE_DFA {
   std::vector<std::uint16_t> lead_rows_;
   TREStartBytes first_bytes_;
   std::string literal_prefix_;
-  TREBytePairs first_pairs_;
-  TREStartBytes first_singles_;
-  std::array<TREStartBytes, 2> anchored_start_bytes_;
+  TREStartSearch plain_search_;
+  std::array<TREStartSearch, 2> anchored_search_;
   // Per class: how many codes it holds, and the code when it holds exactly one.
   std::vector<std::uint32_t> class_size_;
   std::vector<TREChar> class_code_;

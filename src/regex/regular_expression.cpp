@@ -27,6 +27,10 @@ TRegularExpression::~TRegularExpression() = default;
 void TRegularExpression::AssignRegExp(std::string_view value) {
   // With both options off the preprocessor's output is the value itself, so it is skipped.
   const bool expand = pre_processor_.UseFuzzyCharDic() || pre_processor_.UseSynonymDic();
+  // Rule matching assigns the same pattern over and over. Unexpanded, the current entry's
+  // key is the current text (a flag change assigns the current text again), so a value
+  // equal to that key changes nothing.
+  if (!expand && cache_[static_cast<std::size_t>(current_index_)].key == value) return;
   if (expand) {
     pre_processor_.SetSource(value);
     pre_processor_.Run();  // an error here leaves everything as it was
