@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "directory/get_list_thread.h"
@@ -69,7 +70,11 @@ void BM_Merge(benchmark::State& state) {
   thread.Merge(bodies[1]);
   std::size_t turn = 0;
   for (auto _ : state) {
-    thread.Merge(bodies[turn]);
+    // The program moves the downloaded body into the merge; the copy here is not its cost.
+    state.PauseTiming();
+    std::string body = bodies[turn];
+    state.ResumeTiming();
+    thread.Merge(std::move(body));
     turn ^= 1;
   }
   if (table.Count() != count) state.SkipWithError("wrong station count");
