@@ -1,5 +1,5 @@
 // TMatchCORE: the line separator and the leftmost-longest search procedures over the
-// current automaton. Tested by tests/regex/match_core_test.cpp and re_exhaustive_test.cpp.
+// current automaton. Tested by tests/regex/awk_str_test.cpp and re_exhaustive_test.cpp.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,10 @@ class TMatchCORE : public TRegularExpression {
   TMatchCORE_LineSeparator LineSeparator() const { return line_separator_; }
   void SetLineSeparator(TMatchCORE_LineSeparator separator) { line_separator_ = separator; }
 
+  // Texts end at their first NUL, and a lead byte that is the last byte of a text is a
+  // one-byte character: no read goes past the end. So a pattern character of code 0 never
+  // matches (not even at the end of the text), and neither does one of the reserved codes
+  // 0xFFFD to 0xFFFF: no text character has those codes.
   // Both search a text (no NUL inside) and give 0-based [start, end) of the leftmost match,
   // the longest at that start; false when there is none. They allocate nothing.
   // MatchPlain is for automata without anchors, MatchAnchored for the others.

@@ -1,5 +1,5 @@
 // CP932 forms of the matcher's error texts, converted from UTF-8 once per process.
-// Checked by tests/regex/re_scanner_test.cpp and parser_test.cpp.
+// Checked by tests/regex/re_scanner_test.cpp and re_parser_test.cpp.
 #include "regex/re_messages.h"
 
 #include <array>

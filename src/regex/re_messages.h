@@ -1,5 +1,5 @@
 // The texts of the matcher's errors, as CP932 bytes (the strings below are their UTF-8
-// sources, converted once). Checked by tests/regex/re_scanner_test.cpp and parser_test.cpp.
+// sources, converted once). Checked by tests/regex/re_scanner_test.cpp and re_parser_test.cpp.
 #pragma once
 
 #include <string>

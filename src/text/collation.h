@@ -1,5 +1,5 @@
 // The user-locale, case-insensitive comparison used for field names, keys and text sorting
-// (ICU collator, strength secondary). Tested by tests/text/collation_test.cpp.
+// (ICU collator, strength secondary). Tested by tests/text/cp932_convert_test.cpp.
 #pragma once
 
 #include <memory>
