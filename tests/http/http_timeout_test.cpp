@@ -5,8 +5,7 @@
 #include <future>
 
 #include "fixtures/headline_server.h"
-#include "http/http_client.h"
-#include "http/http_error.h"
+#include "http_test_support.h"
 
 namespace tavimo {
 namespace {
@@ -22,17 +21,11 @@ TEST_P(HttpLowSpeedGuard, StalledServerTimesOut) {
   // before the stall would only delay the guard.
   server->Serve("", GetParam());
   const std::string url = server->BaseUrl() + "/stats/list.v2.zdat";
-  auto download = std::async(std::launch::async, [url]() -> CURLcode {
+  auto download = std::async(std::launch::async, [url] {
     HttpSettings settings;
     settings.low_speed_limit = 1;  // the headline's guard, with 2 s instead of 30
     settings.low_speed_time_s = 2;
-    HttpClient client(settings);
-    try {
-      client.Get(url);
-      return CURLE_OK;
-    } catch (const HttpError& error) {
-      return error.CurlCode();
-    }
+    return GetResult(settings, url);
   });
   // Bounded: were the guard missing, stopping the server would end the request.
   const bool ended = download.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
