@@ -16,6 +16,7 @@ namespace tavimo {
 namespace {
 
 using Signature = std::vector<std::pair<int, int>>;  // (from, target) of every transition
+using ByteRanges = std::vector<std::pair<unsigned char, unsigned char>>;  // inclusive
 
 [[noreturn]] void RaiseTooComplex() { throw ERegExpParser(RegexMessage(TREMessage::TooComplex), 0); }
 
@@ -235,7 +236,6 @@ void TRE_DFA::Build() {
     }
   }
   start_ = number[1] * static_cast<State>(stride_);
-  ComputeFirstBytes();
   ComputeLiteralPrefix();
   ComputeStartSearches();
 }
@@ -253,49 +253,22 @@ TRE_DFA::State TRE_DFA::NextState(State state, TREChar code) const {
 void TREStartBytes::Mark(unsigned char byte) {
   if (marked[byte]) return;
   marked[byte] = true;
-  if (count >= 0 && count < static_cast<int>(list.size())) {
-    list[static_cast<std::size_t>(count++)] = byte;
-  } else {
-    count = -1;
-  }
+  if (count >= 0) count = count < kFew ? count + 1 : -1;
 }
 
-void TRE_DFA::ComputeFirstBytes() {
-  first_bytes_ = TREStartBytes();
-  std::vector<char> live_class(static_cast<std::size_t>(class_count_), 0);
-  for (unsigned c = 0; c < static_cast<unsigned>(class_count_); ++c) live_class[c] = Step(start_, c) != 0;
-  // Lead bytes share rows, so a row's liveness is found once.
-  std::vector<std::pair<int, bool>> live_by_base;
-  const auto row_live = [&](int base) {
-    for (const auto& [known, live] : live_by_base) {
-      if (known == base) return live;
-    }
-    bool live = false;
-    for (unsigned second = 0; second < 256 && !live; ++second) {
-      live = live_class[lead_rows_[static_cast<std::size_t>(base) + second]] != 0;
-    }
-    live_by_base.emplace_back(base, live);
-    return live;
-  };
-  for (unsigned byte = 1; byte < 256; ++byte) {
-    const int base = lead_base_[byte];
-    if (live_class[byte_class_[byte]] != 0 || (base >= 0 && row_live(base))) {
-      first_bytes_.Mark(static_cast<unsigned char>(byte));
-    }
-  }
+int TRE_DFA::SingleFirstByte() const {
+  if (first_bytes_.count != 1) return -1;
+  const auto& marked = first_bytes_.marked;
+  return static_cast<int>(std::find(marked.begin(), marked.end(), true) - marked.begin());
 }
 
 // The strongest search the first characters allow: the literal prefix; else the few
 // double-byte first characters as byte pairs beside the few one-byte ones; else the table
 // of first bytes.
 void TRE_DFA::ComputeStartSearches() {
-  TREStartSearch vector;
-  vector.mode = TREStartSearch::sm_Vector;
-  bool fits = true;
-  // Runs of live bytes become ranges; lead bytes share rows, so a row's ranges of live
-  // second bytes are found once.
+  // Runs of bytes for which `live` holds, as ranges.
   const auto ranges_of = [](const auto& live) {
-    std::vector<std::pair<unsigned char, unsigned char>> ranges;
+    ByteRanges ranges;
     for (unsigned byte = 0; byte < 256; ++byte) {
       if (!live(byte)) continue;
       if (!ranges.empty() && ranges.back().second + 1u == byte) {
@@ -306,26 +279,36 @@ void TRE_DFA::ComputeStartSearches() {
     }
     return ranges;
   };
-  for (const auto& [low, high] : ranges_of([&](unsigned byte) {
-         return byte != 0 && Step(start_, byte_class_[byte]) != 0;  // or a lone lead byte
-       })) {
-    fits = fits && vector.AddSingles(low, high);
+  // The first characters: one-byte ones as ranges of bytes, double-byte ones as ranges of
+  // second bytes per row of lead_rows_ (lead bytes share rows, so each is looked at once).
+  const ByteRanges singles = ranges_of([&](unsigned byte) {
+    return byte != 0 && Step(start_, byte_class_[byte]) != 0;  // or a lone lead byte
+  });
+  std::vector<ByteRanges> seconds_of_row;
+  for (std::size_t base = 0; base < lead_rows_.size(); base += 256) {
+    seconds_of_row.push_back(ranges_of([&](unsigned second) {
+      return Step(start_, lead_rows_[base + second]) != 0;
+    }));
   }
-  std::vector<std::pair<int, std::vector<std::pair<unsigned char, unsigned char>>>> ranges_by_base;
+  const auto seconds_of = [&](unsigned lead) -> const ByteRanges& {
+    return seconds_of_row[static_cast<std::size_t>(lead_base_[lead]) / 256];
+  };
+
+  first_bytes_ = TREStartBytes();
+  for (const auto& [low, high] : singles) {
+    for (unsigned byte = low; byte <= high; ++byte) first_bytes_.Mark(static_cast<unsigned char>(byte));
+  }
+  for (unsigned lead = 1; lead < 256; ++lead) {
+    if (lead_base_[lead] >= 0 && !seconds_of(lead).empty()) first_bytes_.Mark(static_cast<unsigned char>(lead));
+  }
+
+  TREStartSearch vector;
+  vector.mode = TREStartSearch::sm_Vector;
+  bool fits = true;
+  for (const auto& [low, high] : singles) fits = fits && vector.AddSingles(low, high);
   for (unsigned lead = 1; lead < 256 && fits; ++lead) {
-    const int base = lead_base_[lead];
-    if (base < 0) continue;
-    const std::vector<std::pair<unsigned char, unsigned char>>* seconds = nullptr;
-    for (const auto& [known, list] : ranges_by_base) {
-      if (known == base) seconds = &list;
-    }
-    if (seconds == nullptr) {
-      ranges_by_base.emplace_back(base, ranges_of([&](unsigned second) {
-        return Step(start_, lead_rows_[static_cast<std::size_t>(base) + second]) != 0;
-      }));
-      seconds = &ranges_by_base.back().second;
-    }
-    for (const auto& [low, high] : *seconds) {
+    if (lead_base_[lead] < 0) continue;
+    for (const auto& [low, high] : seconds_of(lead)) {
       fits = fits && vector.AddPair(static_cast<unsigned char>(lead), low, high);
     }
   }

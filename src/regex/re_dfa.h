@@ -16,11 +16,11 @@
 
 namespace tavimo {
 
-// The bytes a run can begin with: a table, and a list when there are at most 8 of them.
+// The bytes a run can begin with, and how many there are when they are few.
 struct TREStartBytes {
+  static constexpr int kFew = 8;
   std::array<bool, 256> marked{};
-  std::array<unsigned char, 8> list{};
-  int count = 0;  // -1 when more than 8 are marked
+  int count = 0;  // -1 when more than kFew are marked
 
   void Mark(unsigned char byte);
 };
@@ -67,7 +67,7 @@ class TRE_DFA {
   // Bytes that can begin a character on which the start state does not die.
   const TREStartBytes& FirstBytes() const { return first_bytes_; }
   // The only such byte, or -1 when there are none or several.
-  int SingleFirstByte() const { return first_bytes_.count == 1 ? first_bytes_.list[0] : -1; }
+  int SingleFirstByte() const;
   // The bytes every run from the start state that ends in a match begins with (at most
   // 32; the run passes through states that neither accept, nor have "$", nor a second way).
   const std::string& LiteralPrefix() const { return literal_prefix_; }
@@ -83,7 +83,6 @@ class TRE_DFA {
  private:
   unsigned ClassOf(TREChar code) const;
   void ComputeClasses(std::vector<std::vector<std::pair<std::uint16_t, int>>>& moves);
-  void ComputeFirstBytes();
   void ComputeLiteralPrefix();
   void ComputeStartSearches();
 
