@@ -13,10 +13,6 @@ const unsigned char* Bytes(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-std::size_t CharLengthAt(const unsigned char* text, std::size_t size, std::size_t i) {
-  return IsLeadByte(text[i]) && i + 1 < size ? 2 : 1;
-}
-
 // Walks the candidates a byte search gives in order, the way the search procedures walk
 // character positions. A byte search knows nothing of boundaries, so a hit may be the
 // second byte of a character; that is settled only when a run from the hit succeeds,
@@ -25,7 +21,7 @@ std::size_t CharLengthAt(const unsigned char* text, std::size_t size, std::size_
 // known character position, are even in number (a non-lead byte always ends a character).
 class Candidates {
  public:
-  Candidates(const unsigned char* text, std::size_t size) : text_(text), size_(size) {}
+  explicit Candidates(std::string_view text) : text_(text) {}
 
   bool IsCharacterPosition(std::size_t hit) {
     std::size_t k = hit;
@@ -37,15 +33,14 @@ class Candidates {
   // Where to search next after a hit that gave nothing.
   std::size_t After(std::size_t hit) {
     if (hit == known_ || !IsLeadByte(text_[hit - 1])) {  // surely a character position
-      known_ = hit + CharLengthAt(text_, size_, hit);
+      known_ = hit + CharLength(text_, hit);
       return known_;
     }
     return hit + 1;
   }
 
  private:
-  const unsigned char* text_;
-  std::size_t size_;
+  std::string_view text_;
   std::size_t known_ = 0;  // a character position at or before every hit to come
 };
 
@@ -77,7 +72,7 @@ bool TMatchCORE::MatchPlain(std::string_view text, std::size_t& start, std::size
     return true;
   }
   const TREStartSearch& search = dfa.PlainSearch();
-  Candidates candidates(bytes, size);
+  Candidates candidates(text);
   std::size_t from = 0;
   while (from < size) {
     const std::size_t hit = FindStart(bytes, size, from, search);
@@ -155,7 +150,7 @@ bool TMatchCORE::MatchAnchored(std::string_view text, std::size_t& start, std::s
   // the other positions are skipped.
   const TREStartSearch& search = dfa.AnchoredSearch(line_separator_ == mcls_CRLF ? 0 : 1);
   const bool skip = !dfa.Accepting(first);
-  Candidates candidates(bytes, size);
+  Candidates candidates(text);
   std::size_t from = 0;
   while (from < size) {
     const std::size_t hit = skip ? FindStart(bytes, size, from, search) : from;
