@@ -46,11 +46,8 @@ void StepBack(std::string_view s, int& p) {
     p -= 1;
     return;
   }
-  // The byte at p - 1 is a second byte when an odd number of lead-byte values run back
-  // from p - 2 (a lead value can also be a second byte, so only the parity tells).
-  int leads = 0;
-  for (int q = p - 2; q >= 1 && IsLeadByte(ByteAt(s, q)); --q) ++leads;
-  p -= (leads % 2 == 1) ? 2 : 1;
+  // The byte before p (0-based index p - 2) is a second byte when no character starts there.
+  p -= IsCharBoundary(s, static_cast<std::size_t>(p - 2)) ? 1 : 2;
 }
 
 TREChar ReadEscape(std::string_view s, int& p) {
