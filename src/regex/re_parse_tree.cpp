@@ -43,19 +43,16 @@ TRENode* TREParseTree::MakeLeafIfValid(TREChar lo, TREChar hi) {
   return hi < lo ? nullptr : MakeLeaf(lo, hi);
 }
 
-TRENode* TREParseTree::MakeLineStart(TREChar code) {
-  TRENode* node = MakeNode(nk_LineStart, nullptr, nullptr);
+TRENode* TREParseTree::MakeAnchor(TRENodeKind kind, TREChar code) {
+  TRENode* node = MakeNode(kind, nullptr, nullptr);
   node->lo = node->hi = code;
   MakeLeaf(code, code);
   return node;
 }
 
-TRENode* TREParseTree::MakeLineEnd(TREChar code) {
-  TRENode* node = MakeNode(nk_LineEnd, nullptr, nullptr);
-  node->lo = node->hi = code;
-  MakeLeaf(code, code);
-  return node;
-}
+TRENode* TREParseTree::MakeLineStart(TREChar code) { return MakeAnchor(nk_LineStart, code); }
+
+TRENode* TREParseTree::MakeLineEnd(TREChar code) { return MakeAnchor(nk_LineEnd, code); }
 
 TRENode* TREParseTree::MakeAnyChar() {
   TRENode* low = MakeNode(nk_Union, MakeLeaf(1, 9), MakeLeaf(11, 12));

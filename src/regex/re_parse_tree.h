@@ -55,6 +55,8 @@ class TREParseTree {
   void Clear();
 
  private:
+  TRENode* MakeAnchor(TRENodeKind kind, TREChar code);
+
   TRENode* root_ = nullptr;
   std::vector<std::unique_ptr<TRENode>> nodes_;
   std::vector<std::unique_ptr<TRENode>> leaves_;
