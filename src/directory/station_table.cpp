@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <unordered_set>
-
 
 namespace tavimo {
 
@@ -75,13 +73,13 @@ std::unique_ptr<TLadioClass> TStationTable::Delete(int i) {
 
 void TStationTable::Remove(const std::vector<TStationEntry*>& entries) {
   if (entries.empty()) return;
-  const std::unordered_set<const TStationEntry*> doomed(entries.begin(), entries.end());
   for (TStationEntry* entry : entries) {
     index_.Erase(entry);
     entry->Record.reset();  // asks a running recorder to stop
   }
+  // Every other entry holds a record, so the emptied ones are exactly those to go.
   Flatten();
-  std::erase_if(back_, [&](const auto& entry) { return doomed.contains(entry.get()); });
+  std::erase_if(back_, [](const auto& entry) { return entry->Record == nullptr; });
   for (std::size_t slot = 0; slot < back_.size(); ++slot) back_[slot]->slot_ = slot;
 }
 
