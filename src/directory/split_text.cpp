@@ -7,13 +7,7 @@ namespace tavimo {
 
 int SplitText(std::string_view separator, std::string_view text,
               std::vector<std::string_view>& list) {
-  std::size_t start = 0;
-  for (std::size_t hit = FindText(text, separator); hit != std::string_view::npos;
-       hit = FindText(text, separator, start)) {
-    list.emplace_back(text.substr(start, hit - start));
-    start = hit + separator.size();
-  }
-  list.emplace_back(text.substr(start));
+  AppendSplitViews(text, separator, list);
   return static_cast<int>(list.size());
 }
 

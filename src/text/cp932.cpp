@@ -43,8 +43,8 @@ std::string ReplaceAllText(std::string_view text, std::string_view from, std::st
   return out;
 }
 
-std::vector<std::string_view> SplitViews(std::string_view text, std::string_view separator) {
-  std::vector<std::string_view> pieces;
+void AppendSplitViews(std::string_view text, std::string_view separator,
+                      std::vector<std::string_view>& pieces) {
   std::size_t start = 0;
   for (std::size_t hit = FindText(text, separator, 0); hit != std::string_view::npos;
        hit = FindText(text, separator, start)) {
@@ -52,6 +52,11 @@ std::vector<std::string_view> SplitViews(std::string_view text, std::string_view
     start = hit + separator.size();
   }
   pieces.push_back(text.substr(start));
+}
+
+std::vector<std::string_view> SplitViews(std::string_view text, std::string_view separator) {
+  std::vector<std::string_view> pieces;
+  AppendSplitViews(text, separator, pieces);
   return pieces;
 }
 

@@ -40,6 +40,9 @@ std::string ReplaceAllText(std::string_view text, std::string_view from, std::st
 // The stretches between separators: n separators give n + 1 pieces, empty ones included.
 // The views point into `text`.
 std::vector<std::string_view> SplitViews(std::string_view text, std::string_view separator);
+// The same pieces appended to `pieces`, whose storage a caller can reuse.
+void AppendSplitViews(std::string_view text, std::string_view separator,
+                      std::vector<std::string_view>& pieces);
 
 // ASCII letters of one-byte characters lower-cased; double-byte characters unchanged.
 std::string AsciiLower(std::string_view text);
