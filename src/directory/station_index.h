@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/cp932.h"
+
 namespace tavimo {
 
 template <typename Entry>  // Entry has a member `Key` convertible to std::string_view
@@ -18,7 +20,7 @@ class TStationIndex {
     for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
       const Slot& slot = slots_[i];
       if (slot.entry == nullptr && !slot.erased) return nullptr;
-      if (slot.entry != nullptr && slot.hash == hash && FoldedEqual(slot.entry->Key, key))
+      if (slot.entry != nullptr && slot.hash == hash && EqualAsciiFolded(slot.entry->Key, key))
         return slot.entry;
     }
   }
@@ -53,19 +55,10 @@ class TStationIndex {
 
   std::size_t Mask() const { return slots_.size() - 1; }
 
-  static char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
   static std::uint64_t Hash(std::string_view key) {  // FNV-1a over folded bytes, then mixed
     std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(Fold(c))) * 1099511628211ull;
+    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(AsciiLowerByte(c))) * 1099511628211ull;
     return hash ^ (hash >> 29);
-  }
-
-  static bool FoldedEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (Fold(a[i]) != Fold(b[i])) return false;
-    return true;
   }
 
   void Place(std::uint64_t hash, Entry* entry) {

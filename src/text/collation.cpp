@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "text/cp932.h"
 #include "text/cp932_convert.h"
 
 namespace tavimo {
@@ -48,17 +49,10 @@ bool IsPrintableAscii(std::string_view text) {
   return true;
 }
 
-char AsciiFold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (IsPrintableAscii(a) && IsPrintableAscii(b)) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (AsciiFold(a[i]) != AsciiFold(b[i])) return false;
-    return true;
-  }
+  if (IsPrintableAscii(a) && IsPrintableAscii(b)) return EqualAsciiFolded(a, b);
   return TextCollator::User().Equal(a, b);
 }
 

@@ -63,11 +63,10 @@ std::vector<std::string_view> SplitViews(std::string_view text, std::string_view
 std::string AsciiLower(std::string_view text) {
   std::string out(text);
   for (std::size_t pos = 0; pos < out.size(); ++pos) {
-    const unsigned char byte = static_cast<unsigned char>(out[pos]);
-    if (IsLeadByte(byte)) {
+    if (IsLeadByte(out[pos])) {
       ++pos;  // the second byte may look like a letter; it is not one
-    } else if (byte >= 'A' && byte <= 'Z') {
-      out[pos] = static_cast<char>(byte - 'A' + 'a');
+    } else {
+      out[pos] = AsciiLowerByte(out[pos]);
     }
   }
   return out;

@@ -44,6 +44,17 @@ std::vector<std::string_view> SplitViews(std::string_view text, std::string_view
 void AppendSplitViews(std::string_view text, std::string_view separator,
                       std::vector<std::string_view>& pieces);
 
+// An ASCII capital letter lower-cased; every other byte unchanged.
+constexpr char AsciiLowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Equal bytes once ASCII capital letters are lower-cased.
+constexpr bool EqualAsciiFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiLowerByte(a[i]) != AsciiLowerByte(b[i])) return false;
+  return true;
+}
+
 // ASCII letters of one-byte characters lower-cased; double-byte characters unchanged.
 std::string AsciiLower(std::string_view text);
 
