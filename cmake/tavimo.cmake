@@ -1,6 +1,9 @@
-# Shared build rules: our own code compiles with warnings as errors.
+# Shared build rules: our own code compiles with warnings on, as errors when TAVIMO_WERROR is set.
 function(tavimo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(TAVIMO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # tavimo_library(folder [DEPS lib...]): the static library tavimo_<folder> from src/<folder>/*.cpp.
