@@ -3,6 +3,10 @@ function(tavimo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(TAVIMO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 reports false overlaps inside libstdc++'s string code at -O3 (its bug 105651).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
   endif()
 endfunction()
 
