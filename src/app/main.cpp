@@ -1,7 +1,57 @@
-// Tavimo's entry point. Until the main window lands, the program says so and stops.
+// Tavimo's entry point: options, the application object, the main window and the order of
+// start and end.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("Tavimo: the main window is not built yet; run tools/test to exercise the core.");
-  return 0;
+#include "app/form1.h"
+#include "app/program_options.h"
+#include "app/signal_close.h"
+#include "app/tavimo_application.h"
+#include "http/curl_global.h"
+
+namespace {
+
+bool HasDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options =
+      tavimo::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  if (options->Help) {
+    std::printf("usage: tavimo [--directory http://HOST[:PORT]]\n");
+    return 0;
+  }
+  if (!HasDisplay()) {
+    std::fprintf(stderr, "tavimo: no display to open the window on (DISPLAY is not set)\n");
+    return 1;
+  }
+
+  tavimo::CurlGlobal curl;
+  // Qt sees no options of its own: only --directory is taken.
+  int qt_argc = 1;
+  char* qt_argv[] = {argv[0], nullptr};
+  tavimo::TApplication application(qt_argc, qt_argv);
+
+  tavimo::TForm1 form(*options);
+  tavimo::TSignalClose close_on_signal([&form] { form.close(); });
+  form.show();
+  const int code = application.exec();
+  // A running download's merge still runs the rules: it ends before the dialogs (the rule
+  // editor saves the rules when it goes) are destroyed.
+  form.WaitForListThread();
+  return code;
 }

@@ -1,0 +1,25 @@
+// Panel4, the browser pane's place below the station list. Until the browser lands it is
+// an empty pane that remembers the page it was asked to show.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace tavimo {
+
+class TBrowserPane : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kHeight = 275;
+
+  explicit TBrowserPane(QWidget* parent = nullptr);
+
+  void Navigate(const QString& url);
+  const QString& LastNavigation() const { return last_navigation_; }
+
+ private:
+  QString last_navigation_;
+};
+
+}  // namespace tavimo

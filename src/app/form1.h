@@ -1,0 +1,139 @@
+// TForm1, the main window: owner of the station table, the running headline download, the
+// list, the detail panel, the tool bar, the status bar, the timers and the tray icon, and
+// the list window the merge drives. Its layout is built in form1_layout.cpp; the commands
+// live in main_actions.cpp. Tested by tests/app/form1_test.cpp and tests/app/end_to_end.py.
+#pragma once
+
+#include <QMainWindow>
+#include <QSlider>
+#include <QSplitter>
+#include <QSystemTrayIcon>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/browser_pane.h"
+#include "app/main_actions.h"
+#include "app/program_folders.h"
+#include "app/program_options.h"
+#include "directory/headline_refresh.h"
+#include "directory/list_window.h"
+#include "directory/station_table.h"
+#include "stationlist/detail_panel.h"
+#include "stationlist/station_delegate.h"
+#include "stationlist/station_list_model.h"
+#include "stationlist/status_bar.h"
+
+namespace tavimo {
+
+class TForm1 : public QMainWindow, public TListWindow {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(TProgramOptions options, QWidget* parent = nullptr);
+  ~TForm1() override;  // FormDestroy
+
+  // The shutdown handshake: stops the timers, then handles events until a running headline
+  // download has finished. The program calls it when the window has closed, before the
+  // dialogs (the rule editor saves the rules) go; FormDestroy calls it again.
+  void WaitForListThread();
+
+  TStationTable& Table() { return *table_; }
+  bool ListThreadRunning() const { return refresh_ && refresh_->ListThreadRunning(); }
+  const TProgramOptions& Options() const { return options_; }
+
+  // --- state shared with the later commands
+  std::uint32_t PlayStream = 0;
+  TLadioClass* SelectedStation = nullptr;
+  std::string SelectedKey;
+  std::string PlayingKey;
+  int SortColumn = 0;
+  int SortDirection = 1;
+  bool AlertPlaying = false;
+  std::string ProgramFolder;
+  std::string RecordingFolder;
+
+  // --- components
+  TMainActions* Actions = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QWidget* Panel3 = nullptr;
+  QMenuBar* ActionMainMenuBar1 = nullptr;
+  QSplitter* Splitter3 = nullptr;
+  QTableView* ListView1 = nullptr;
+  TStationListModel* ListModel = nullptr;
+  TStationDelegate* ListDelegate = nullptr;
+  TBrowserPane* Panel4 = nullptr;
+  TDetailPanel* Panel1 = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QToolButton* ToolWMPPlay = nullptr;
+  QToolButton* ToolPlay = nullptr;
+  QWidget* XYGraph1 = nullptr;  // where the spectrum graph goes
+  QToolButton* ToolRecord = nullptr;
+  QSlider* TrackBar1 = nullptr;
+  TStatusBar* StatusBar2 = nullptr;
+  QTimer* Timer1 = nullptr;
+  QTimer* Timer2 = nullptr;
+  QTimer* Timer3 = nullptr;
+  QTimer* Timer4 = nullptr;
+  QSystemTrayIcon* TrayIcon1 = nullptr;
+
+  // --- TListWindow: the merge's synchronized steps
+  void Synchronize(const std::function<void()>& step) override;
+  void HideRows() override;
+  void ForgetSelection(const TLadioClass* removed) override;
+  void RestoreRows() override;
+  void SortList() override;
+  void ReselectStation() override;
+  void ShowLastUpdate() override;
+  void ApplyEvents(TGetListThread& thread, TLadioClass& station) override;
+
+ public slots:
+  void Timer1Timer();
+  void Timer2Timer();
+  void Timer3Timer();
+  void Timer4Timer();
+  void UpdateStatus();
+  void ListView1SelectItem(int row);
+  void ListView1ColumnClick(int column);
+  void ApplicationEvents1Exception(const QString& message);
+
+  void ToolPlayClick();
+  void ToolRecordClick();
+  void ToolWMPPlayClick();
+  void TrackBar1Change(int position);
+  void MediaPlay(const QString& sound_path);
+  void C1Click();
+
+  void ActionExitExecute();
+  void ActionSearchExecute();
+  void ActionSelectedCopyExecute();
+  void ActionSelectedSuperCopyExecute();
+  void ActionEventExecute();
+  void ActionRefreshExecute();
+  void ActionSendMailExecute();
+  void ActionBrowserONOFFExecute();
+  void ActionGotoNetradiExecute();
+  void ActionViewSourceExecute();
+  void ActionGotoHomepageExecute();
+  void ActionVersionExecute();
+
+ protected:
+  void showEvent(QShowEvent* event) override;  // FormShow
+
+ private:
+  void CreateComponents();  // form1_layout.cpp
+  void ConnectComponents();
+  void FormCreate();
+  void FormDestroy();
+  void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+
+  const TProgramOptions options_;
+  std::unique_ptr<TStationTable> table_;
+  std::unique_ptr<THeadlineRefresh> refresh_;
+};
+
+}  // namespace tavimo

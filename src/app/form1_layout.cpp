@@ -1,0 +1,155 @@
+// TForm1's components and their places: the left side (menu bar, station list, browser
+// pane) and the detail panel with the tool bar and the volume slider, the status bar, the
+// timers and the tray icon.
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include "app/form1.h"
+#include "app/icons.h"
+#include "stationlist/column.h"
+
+namespace tavimo {
+namespace {
+
+constexpr int kClientWidth = 758;
+constexpr int kClientHeight = 547;
+
+QToolButton* MakeToolButton(QWidget* parent, const char* name, const char* caption,
+                            ToolImage image, bool toggle) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(QString::fromUtf8(caption));
+  button->setIcon(ToolIcon(image));
+  button->setIconSize(QSize(24, 24));
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  button->setFixedSize(32, 43);
+  button->setCheckable(toggle);
+  button->setAutoRaise(true);
+  return button;
+}
+
+QTableView* MakeStationList(QWidget* parent) {
+  auto* list = new QTableView(parent);
+  list->setObjectName(QStringLiteral("ListView1"));
+  list->setAccessibleName(QStringLiteral("番組表"));
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setShowGrid(false);
+  list->setWordWrap(false);
+  list->setSortingEnabled(false);
+  list->verticalHeader()->hide();
+  list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  list->verticalHeader()->setDefaultSectionSize(18);
+  list->horizontalHeader()->setSectionsClickable(true);
+  list->horizontalHeader()->setSortIndicatorShown(false);
+  list->horizontalHeader()->setHighlightSections(false);
+  list->horizontalHeader()->setStretchLastSection(false);
+  // The selection stays visible while the list does not have the focus.
+  QPalette palette = list->palette();
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   palette.color(QPalette::Active, QPalette::HighlightedText));
+  list->setPalette(palette);
+  return list;
+}
+
+}  // namespace
+
+void TForm1::CreateComponents() {
+  setWindowTitle(QStringLiteral("Tavimo"));
+  setWindowIcon(ApplicationIcon());
+  QFont font;
+  // The Windows font when installed, else the usual Japanese stand-in from fontconfig.
+  font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                    QStringLiteral("IPAPGothic"), QStringLiteral("IPAPゴシック")});
+  font.setPixelSize(12);
+  setFont(font);
+
+  Actions = new TMainActions(this);
+
+  Splitter1 = new QSplitter(Qt::Horizontal, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setChildrenCollapsible(false);
+  setCentralWidget(Splitter1);
+
+  Panel3 = new QWidget(Splitter1);
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+  auto* left = new QVBoxLayout(Panel3);
+  left->setContentsMargins(0, 0, 0, 0);
+  left->setSpacing(0);
+  ActionMainMenuBar1 = Actions->BuildMenuBar(Panel3);
+  left->addWidget(ActionMainMenuBar1);
+  Splitter3 = new QSplitter(Qt::Vertical, Panel3);
+  Splitter3->setObjectName(QStringLiteral("Splitter3"));
+  Splitter3->setHandleWidth(3);
+  Splitter3->setChildrenCollapsible(false);
+  left->addWidget(Splitter3, 1);
+
+  ListView1 = MakeStationList(Splitter3);
+  ListModel = new TStationListModel(*table_, PlayingKey, ListView1);
+  ListDelegate = new TStationDelegate(*table_, nullptr, ListView1);
+  ListView1->setModel(ListModel);
+  ListView1->setItemDelegate(ListDelegate);
+  for (int column = 0; column < kColumnCount; ++column)
+    ListView1->setColumnWidth(column, ColumnInfo(static_cast<Column>(column)).Width);
+  Panel4 = new TBrowserPane(Splitter3);
+  Splitter3->setStretchFactor(0, 1);
+  Splitter3->setStretchFactor(1, 0);
+
+  Panel1 = new TDetailPanel(Splitter1);
+  Splitter1->setStretchFactor(0, 1);
+  Splitter1->setStretchFactor(1, 0);
+
+  ToolBar1 = new QToolBar(Panel1);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setFixedHeight(45);
+  ToolBar1->setIconSize(QSize(24, 24));
+  ToolWMPPlay = MakeToolButton(ToolBar1, "ToolWMPPlay", "WMP", ToolImage::MediaPlayer, false);
+  ToolPlay = MakeToolButton(ToolBar1, "ToolPlay", "再生", ToolImage::Play, true);
+  XYGraph1 = new QWidget(ToolBar1);
+  XYGraph1->setObjectName(QStringLiteral("XYGraph1"));
+  XYGraph1->setFixedSize(65, 43);
+  auto* separator = new QWidget(ToolBar1);
+  separator->setFixedSize(8, 43);
+  ToolRecord = MakeToolButton(ToolBar1, "ToolRecord", "録音", ToolImage::Record, true);
+  ToolBar1->addWidget(ToolWMPPlay);
+  ToolBar1->addWidget(ToolPlay);
+  ToolBar1->addWidget(XYGraph1);
+  ToolBar1->addWidget(separator);
+  ToolBar1->addWidget(ToolRecord);
+  Panel1->AddBelow(ToolBar1);
+
+  TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
+  TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+  TrackBar1->setAccessibleName(QStringLiteral("音量"));
+  TrackBar1->setFixedHeight(23);
+  TrackBar1->setRange(0, 100);
+  TrackBar1->setTickInterval(10);
+  TrackBar1->setTickPosition(QSlider::TicksBelow);
+  TrackBar1->setValue(50);
+  Panel1->AddBelow(TrackBar1);
+
+  StatusBar2 = new TStatusBar(this);
+  setStatusBar(StatusBar2);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(30000);
+  Timer2 = new QTimer(this);
+  Timer2->setInterval(30000);
+  Timer3 = new QTimer(this);
+  Timer3->setInterval(500);
+  Timer4 = new QTimer(this);
+  Timer4->setInterval(1000);
+
+  TrayIcon1 = new QSystemTrayIcon(ApplicationIcon(), this);
+  TrayIcon1->setToolTip(QStringLiteral("TipHelp"));
+
+  move(334, 92);
+  resize(kClientWidth, kClientHeight);
+  const int handle = Splitter1->handleWidth();
+  Splitter1->setSizes({kClientWidth - TDetailPanel::kWidth - handle, TDetailPanel::kWidth});
+  Splitter3->setSizes({kClientHeight - 23 - 19 - 3 - TBrowserPane::kHeight, TBrowserPane::kHeight});
+}
+
+}  // namespace tavimo

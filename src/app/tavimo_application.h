@@ -1,0 +1,24 @@
+// The application object: an exception that escapes an event handler on the user-interface
+// thread is handed to the main window's status bar and the program goes on.
+// Tested by tests/app/form1_test.cpp.
+#pragma once
+
+#include <QApplication>
+#include <functional>
+
+namespace tavimo {
+
+class TApplication : public QApplication {
+  Q_OBJECT
+
+ public:
+  TApplication(int& argc, char** argv);
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // Receives the message of every escaped exception (ApplicationEvents1's exception event).
+  // Without one the message goes to standard error.
+  std::function<void(const QString&)> OnException;
+};
+
+}  // namespace tavimo

@@ -1,0 +1,58 @@
+// CompareStations: integer, integer value, text (user-locale collation, case ignored) and
+// start time comparisons by column.
+#include "stationlist/compare_stations.h"
+
+#include "stationlist/column.h"
+#include "stationlist/station_values.h"
+#include "text/collation.h"
+
+namespace tavimo {
+namespace {
+
+template <typename T>
+int Order(const T& a, const T& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int CompareColumn(const TStationTable& table, int i, int j, Column column) {
+  const TLadioClass& a = table.Record(i);
+  const TLadioClass& b = table.Record(j);
+  switch (column) {
+    case Column::Index:
+      return Order(a.ListIndex, b.ListIndex);
+    case Column::Cln: case Column::Clns: case Column::Max: case Column::Prt:
+    case Column::Bit: case Column::Smpl: case Column::Chs: {
+      const std::string_view field = ColumnInfo(column).Field;
+      return Order(IntegerValue(a.FieldValue(field)), IntegerValue(b.FieldValue(field)));
+    }
+    case Column::Tims: {
+      const auto start_a = StartTime(a.FieldValue("TIMS"));
+      const auto start_b = StartTime(b.FieldValue("TIMS"));
+      if (!start_a || !start_b) return 0;  // an unreadable start time compares equal
+      return Order(*start_a, *start_b);
+    }
+    case Column::Hash:
+      return TextCollator::User().Compare(table.Key(i), table.Key(j));
+    default: {
+      const std::string_view field = ColumnInfo(column).Field;
+      return TextCollator::User().Compare(a.FieldValue(field), b.FieldValue(field));
+    }
+  }
+}
+
+}  // namespace
+
+int CompareStations(const TStationTable& table, int i, int j, int sort_column,
+                    int sort_direction) {
+  if (!IsColumn(sort_column)) return 0;
+  return CompareColumn(table, i, j, static_cast<Column>(sort_column)) * sort_direction;
+}
+
+void SortStations(TStationTable& table, int sort_column, int sort_direction) {
+  if (table.Count() < 2) return;
+  table.CustomSort([&](int i, int j) {
+    return CompareStations(table, i, j, sort_column, sort_direction);
+  });
+}
+
+}  // namespace tavimo

@@ -1,0 +1,79 @@
+// The detail panel's layout and its filling from a station record.
+#include "stationlist/detail_panel.h"
+
+#include "stationlist/qt_text.h"
+
+namespace tavimo {
+
+TDetailPanel::TDetailPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Panel1"));
+  resize(kWidth, height());
+  setMinimumWidth(120);
+  layout_ = new QVBoxLayout(this);
+  layout_->setContentsMargins(9, 9, 9, 8);
+  layout_->setSpacing(8);
+
+  struct BoxSpec {
+    const char* caption;
+    QColor colour;
+    bool bold;
+  };
+  const BoxSpec boxes[] = {{"番組名", QColor(255, 225, 225), true},
+                           {"ジャンル", QColor(254, 255, 225), false},
+                           {"解説", QColor(225, 255, 225), false},
+                           {"曲", QColor(225, 230, 255), false}};
+  QPlainTextEdit** memos[] = {&Memo1, &Memo2, &Memo3, &Memo4};
+  for (int i = 0; i < 4; ++i) {
+    auto* box = new TInfoBox(QString::fromUtf8(boxes[i].caption), boxes[i].colour, boxes[i].bold, this);
+    box->setObjectName(QStringLiteral("InfoBox%1").arg(i + 1));
+    box->Memo()->setObjectName(QStringLiteral("Memo%1").arg(i + 1));
+    *memos[i] = box->Memo();
+    layout_->addWidget(box);
+  }
+
+  ListView2 = new QTreeWidget(this);
+  ListView2->setObjectName(QStringLiteral("ListView2"));
+  ListView2->setAccessibleName(QStringLiteral("フィールド"));
+  ListView2->setColumnCount(2);
+  ListView2->setHeaderLabels({QStringLiteral("key"), QStringLiteral("value")});
+  ListView2->setHeaderHidden(true);
+  ListView2->setColumnWidth(0, 50);
+  ListView2->setColumnWidth(1, 100);
+  ListView2->setRootIsDecorated(false);
+  ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout_->addWidget(ListView2, 1);
+
+  PopupMenu1 = new QMenu(this);
+  C1 = PopupMenu1->addAction(QStringLiteral("コピー(&C)"));
+  C1->setObjectName(QStringLiteral("C1"));
+  ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ListView2, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    PopupMenu1->popup(ListView2->viewport()->mapToGlobal(at));
+  });
+}
+
+void TDetailPanel::ShowStation(const TLadioClass& station) {
+  ListView2->clear();
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(static_cast<qsizetype>(station.Fields.size()));
+  for (const std::string& entry : station.Fields) {
+    const std::size_t equals = entry.find('=');
+    const std::string_view text(entry);
+    const std::string_view name = text.substr(0, equals);
+    const std::string_view value = equals == std::string::npos ? std::string_view() : text.substr(equals + 1);
+    rows.append(new QTreeWidgetItem(QStringList{FromCp932(name), FromCp932(value)}));
+  }
+  ListView2->addTopLevelItems(rows);
+  Memo1->setPlainText(FromCp932(station.FieldValue("NAM")));
+  Memo2->setPlainText(FromCp932(station.FieldValue("GNL")));
+  Memo3->setPlainText(FromCp932(station.FieldValue("DESC")));
+  Memo4->setPlainText(FromCp932(station.FieldValue("SONG")));
+}
+
+void TDetailPanel::AddBelow(QWidget* widget) {
+  layout_->addWidget(widget);
+}
+
+}  // namespace tavimo

@@ -1,0 +1,43 @@
+// The caption box's layout and painting.
+#include "stationlist/info_box.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tavimo {
+
+TInfoBox::TInfoBox(const QString& caption, QColor colour, bool bold, QWidget* parent)
+    : QWidget(parent), colour_(colour) {
+  setFixedHeight(kHeight);
+  caption_ = new QLabel(caption, this);
+  caption_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  caption_->setFixedHeight(12);
+  memo_ = new QPlainTextEdit(caption, this);
+  memo_->setReadOnly(true);
+  memo_->setFrameShape(QFrame::NoFrame);
+  memo_->setAccessibleName(caption);
+  memo_->document()->setDocumentMargin(0);
+  QPalette palette = memo_->palette();
+  palette.setColor(QPalette::Base, colour);
+  memo_->setPalette(palette);
+  if (bold) {
+    QFont font = memo_->font();
+    font.setBold(true);
+    memo_->setFont(font);
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(9, 9, 9, 9);
+  layout->setSpacing(0);
+  layout->addWidget(caption_);
+  layout->addWidget(memo_, 1);
+}
+
+void TInfoBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(192, 192, 192), 2));
+  painter.setBrush(colour_);
+  painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+}
+
+}  // namespace tavimo

@@ -1,0 +1,34 @@
+// One rounded caption box of the detail panel: a silver-outlined rounded rectangle in its
+// colour, the caption word centred on top and a read-only text box below it.
+// Tested by tests/stationlist/detail_panel_test.cpp.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+namespace tavimo {
+
+class TInfoBox : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kHeight = 65;
+
+  // `caption` is also the text box's text until the first selection.
+  TInfoBox(const QString& caption, QColor colour, bool bold, QWidget* parent = nullptr);
+
+  QLabel* Caption() const { return caption_; }
+  QPlainTextEdit* Memo() const { return memo_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor colour_;
+  QLabel* caption_;
+  QPlainTextEdit* memo_;
+};
+
+}  // namespace tavimo

@@ -1,0 +1,51 @@
+// ListView1's model: a row count and a reference to the station table, nothing else. Every
+// cell is read from the table when it is asked for, under the table lock taken with
+// try_lock, so the user-interface thread never waits for a running merge.
+// Tested by tests/stationlist/station_list_model_test.cpp.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <string>
+
+#include "directory/station_table.h"
+#include "stationlist/row_painter.h"
+
+namespace tavimo {
+
+class TStationListModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  enum Role {
+    RecordingRole = Qt::UserRole + 1,  // bool: the station's recorder is running
+    PlayingRole,                       // bool: the station's key is the playing key
+  };
+
+  // `playing_key` is the main window's PlayingKey, read whenever a row is painted.
+  TStationListModel(const TStationTable& table, const std::string& playing_key,
+                    QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // The rules' painter, for the text a screen reader gets of a "[Denied]" row; may be null.
+  void SetRowPainter(const TRowPainter* painter) { painter_ = painter; }
+
+  // No rows, so nothing reads the table while a merge changes it.
+  void HideRows();
+  // As many rows as the table holds; the caller holds the table lock or knows it is free.
+  void RestoreRows();
+  // Every row is read again (after a sort, a play or a record change).
+  void Repaint();
+
+ private:
+  const TStationTable& table_;
+  const std::string& playing_key_;
+  const TRowPainter* painter_ = nullptr;
+  int rows_ = 0;
+};
+
+}  // namespace tavimo
