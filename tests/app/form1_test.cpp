@@ -1,0 +1,258 @@
+// The main window against the headline fixture server on loopback (offscreen platform):
+// the first download on show, rows in table order, selection and the detail panel across
+// refreshes, column-click sorting, the status panels, exceptions escaping handlers, the
+// menus, and shutdown waiting for a running download.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QTest>
+#include <memory>
+
+#include "app/form1.h"
+#include "directory/headline_builder.h"
+#include "fixtures/headline_server.h"
+#include "fixtures/read_fixture.h"
+#include "stationlist/station_fixture.h"
+#include "text/cp932_convert.h"
+
+namespace tavimo {
+namespace {
+
+using ::testing::ElementsAre;
+using fixtures::HeadlineServer;
+using testing::Headline;
+using testing::Named;
+
+constexpr int kBoundMs = 20000;  // every wait below ends by then
+
+TProgramOptions OptionsFor(const HeadlineServer& server) {
+  TProgramOptions options;
+  options.Directory = server.BaseUrl();
+  return options;
+}
+
+class Form1Test : public ::testing::Test {
+ protected:
+  Form1Test() : form(std::make_unique<TForm1>(OptionsFor(*server))) {}
+
+  // Shows the window (which starts the first download) and waits for its merge.
+  void ShowAndWait() {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsDone(1); }, kBoundMs));
+  }
+  void RefreshAndWait() {
+    const int before = server->RequestCount();
+    form->Timer1Timer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsDone(before + 1); }, kBoundMs));
+  }
+  bool RequestsDone(int count) {
+    return server->RequestCount() >= count && !form->ListThreadRunning();
+  }
+  QString Cell(int row, int column) {
+    return form->ListModel->data(form->ListModel->index(row, column), Qt::DisplayRole).toString();
+  }
+  QStringList Column(int column) {
+    QStringList cells;
+    for (int row = 0; row < form->ListModel->rowCount(); ++row) cells << Cell(row, column);
+    return cells;
+  }
+  void ClickRow(int row) {
+    const QRect cell = form->ListView1->visualRect(form->ListModel->index(row, 1));
+    QTest::mouseClick(form->ListView1->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  void ClickHeader(int column) {
+    QHeaderView* header = form->ListView1->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+  }
+  QList<int> SelectedRows() {
+    QList<int> rows;
+    for (const QModelIndex& index : form->ListView1->selectionModel()->selectedRows()) rows << index.row();
+    return rows;
+  }
+  static QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+  std::unique_ptr<HeadlineServer> server = std::make_unique<HeadlineServer>();
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Form1Test, TheFirstDownloadStartsWhenTheWindowIsShown) {
+  server->Serve(fixtures::ReadFixture("headline_normal.dat"));
+  EXPECT_EQ(server->RequestCount(), 0);
+  EXPECT_EQ(form->windowTitle(), "Tavimo");
+  ShowAndWait();
+  // New stations stand in reverse headline order, numbered from 0.
+  EXPECT_EQ(Column(1), QStringList({U("アニソン十番勝負"), U("朝のニュース＆トーク"),
+                                    U("深夜のソフトな音楽ラジオ")}));
+  EXPECT_EQ(Column(0), QStringList({"0", "1", "2"}));
+  EXPECT_EQ(Cell(1, 9), "8010");
+  EXPECT_EQ(Cell(1, 17), QString::fromStdString(form->Table().Key(1)));
+  EXPECT_TRUE(form->StatusBar2->Panel(3)->text().startsWith(U("最終更新：")));
+}
+
+TEST_F(Form1Test, SelectingARowFillsTheDetailPanel) {
+  server->Serve(fixtures::ReadFixture("headline_normal.dat"));
+  ShowAndWait();
+  EXPECT_EQ(form->SelectedStation, nullptr);
+  EXPECT_EQ(form->Panel1->Memo1->toPlainText(), U("番組名"));
+  ClickRow(1);
+  EXPECT_EQ(form->SelectedStation, &form->Table().Record(1));
+  EXPECT_EQ(form->SelectedKey, form->Table().Key(1));
+  EXPECT_EQ(form->Panel1->Memo1->toPlainText(), U("朝のニュース＆トーク"));
+  EXPECT_EQ(form->Panel1->Memo2->toPlainText(), U("トーク"));
+  EXPECT_EQ(form->Panel1->Memo3->toPlainText(), U("能登からお届けします"));
+  EXPECT_EQ(form->Panel1->Memo4->toPlainText(), "");
+  EXPECT_EQ(form->Panel1->ListView2->topLevelItemCount(), 17);
+  EXPECT_EQ(form->Panel4->LastNavigation(), "http://st2.example.jp/");
+  EXPECT_FALSE(form->ToolRecord->isChecked());
+
+  form->Table().Record(2).SetRecorder(std::make_shared<testing::FakeRecorder>(true));
+  form->Panel4->hide();  // a hidden browser pane loads nothing
+  ClickRow(2);
+  EXPECT_TRUE(form->ToolRecord->isChecked());
+  EXPECT_EQ(form->Panel4->LastNavigation(), "http://st2.example.jp/");
+  EXPECT_EQ(form->Panel1->Memo1->toPlainText(), U("深夜のソフトな音楽ラジオ"));
+}
+
+TEST_F(Form1Test, ARefreshKeepsTheSelectionOnTheSameStation) {
+  server->Serve(Headline({Named("a"), Named("b"), Named("c")}));
+  ShowAndWait();
+  ASSERT_EQ(Column(1), QStringList({"c", "b", "a"}));
+  ClickRow(1);
+  const std::string key = form->SelectedKey;
+  testing::StationLines b = Named("b");
+  b.more = {{"SONG", "new song"}};
+  server->Serve(Headline({Named("x"), Named("a"), b, Named("c")}));
+  RefreshAndWait();
+  ASSERT_EQ(Column(1), QStringList({"x", "c", "b", "a"}));
+  EXPECT_EQ(SelectedRows(), QList<int>({2}));
+  EXPECT_EQ(form->SelectedKey, key);
+  EXPECT_EQ(form->SelectedStation, &form->Table().Record(2));
+  EXPECT_EQ(form->Panel1->Memo4->toPlainText(), "new song");
+}
+
+TEST_F(Form1Test, ARemovedSelectedStationClearsTheSelectionButNotThePanel) {
+  server->Serve(Headline({Named("a"), Named("b"), Named("c")}));
+  ShowAndWait();
+  ClickRow(1);
+  form->ToolPlay->setChecked(true);
+  server->Serve(Headline({Named("a"), Named("c")}));
+  RefreshAndWait();
+  EXPECT_EQ(Column(1), QStringList({"c", "a"}));
+  EXPECT_EQ(form->SelectedStation, nullptr);
+  EXPECT_EQ(form->SelectedKey, "");
+  EXPECT_FALSE(form->ToolPlay->isChecked());
+  EXPECT_TRUE(SelectedRows().isEmpty());
+  EXPECT_EQ(form->Panel1->Memo1->toPlainText(), "b");
+}
+
+TEST_F(Form1Test, ColumnClicksSortAscendingDescendingAscending) {
+  server->Serve(fixtures::ReadFixture("headline_normal.dat"));  // CLN 3, 12, 0
+  ShowAndWait();
+  ClickRow(0);
+  const std::string chosen = form->SelectedKey;
+  ClickHeader(4);
+  EXPECT_EQ(Column(4), QStringList({"0", "3", "12"}));
+  ClickHeader(4);
+  EXPECT_EQ(Column(4), QStringList({"12", "3", "0"}));
+  EXPECT_EQ(form->SortDirection, -1);
+  // The order survives a refresh.
+  RefreshAndWait();
+  EXPECT_EQ(Column(4), QStringList({"12", "3", "0"}));
+  ClickHeader(4);
+  EXPECT_EQ(Column(4), QStringList({"0", "3", "12"}));
+  EXPECT_EQ(form->SortColumn, 4);
+  EXPECT_EQ(form->SortDirection, 1);
+  // The same row stays highlighted; the selected station is still the one chosen.
+  EXPECT_EQ(form->SelectedKey, chosen);
+  // Column 0 gives the order the last merge left: the refresh renumbered the table while it
+  // stood by listeners, descending.
+  ClickHeader(0);
+  EXPECT_EQ(Column(4), QStringList({"12", "3", "0"}));
+}
+
+TEST_F(Form1Test, StatusPanelsShowCountsListenersAndRecordings) {
+  std::vector<testing::StationLines> stations;
+  for (int i = 0; i < 8; ++i) {
+    testing::StationLines station = Named("s" + std::to_string(i));
+    station.more = {{"CLN", i == 7 ? "many" : std::to_string(i)}};
+    stations.push_back(station);
+  }
+  server->Serve(Headline(stations));
+  ShowAndWait();
+  form->UpdateStatus();
+  EXPECT_EQ(form->StatusBar2->Panel(0)->text(), U("番組数：8"));
+  EXPECT_EQ(form->StatusBar2->Panel(1)->text(), U("総リスナー数：21"));
+  EXPECT_EQ(form->StatusBar2->Panel(2)->text(), U("録音中：0 (Remain:5)"));
+  for (int i = 0; i < 7; ++i)
+    form->Table().Record(i).SetRecorder(std::make_shared<testing::FakeRecorder>(true));
+  // Timer4 writes the panels once a second.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return form->StatusBar2->Panel(2)->text() == U("録音中：7 (Remain:-2)"); }, kBoundMs));
+}
+
+TEST_F(Form1Test, AnExceptionInAHandlerEndsInPanelFive) {
+  QTimer::singleShot(0, form.get(), [] { throw std::runtime_error(Utf8ToCp932("失敗しました")); });
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return form->StatusBar2->Panel(5)->text() == U("失敗しました"); }, kBoundMs));
+  // The program goes on.
+  server->Serve(Headline({Named("a")}));
+  ShowAndWait();
+  EXPECT_EQ(Column(1), QStringList({"a"}));
+}
+
+TEST_F(Form1Test, MenusHoldTheTwelveCommandsInOrder) {
+  QStringList menus;
+  for (QAction* menu : form->ActionMainMenuBar1->actions()) {
+    QStringList entry{menu->text()};
+    for (QAction* command : menu->menu()->actions())
+      entry << command->text() + (command->icon().isNull() ? "" : "*");
+    menus << entry.join('|');
+  }
+  EXPECT_EQ(menus, QStringList({
+                       U("ファイル(&F)|終了(&X)*"),
+                       U("編集(&E)|検索(&S)...*|選択ラジオの情報をコピー(&C)...*|"
+                         "選択ラジオの情報をすべてコピー(&E)*"),
+                       U("ツール(&T)|イベント設定(&E)...*|番組表を更新(&R)*|"
+                         "一言メッセージ(&M)...*|ブラウザのON/OFF(&B)"),
+                       U("ヘルプ(&H)|ねとらじトップへ(&L)...|ヘッドラインのソースを見る(&V)...|"
+                         "作者サイトへ(&A)...|バージョン情報(&I)..."),
+                   }));
+  EXPECT_EQ(form->TrayIcon1->toolTip(), "TipHelp");
+  EXPECT_EQ(form->TrackBar1->value(), 50);
+  EXPECT_TRUE(form->ToolPlay->isCheckable());
+  EXPECT_TRUE(form->ToolRecord->isCheckable());
+  EXPECT_EQ(form->Timer1->interval(), 30000);
+  EXPECT_EQ(form->Timer3->interval(), 500);
+  EXPECT_EQ(form->Timer4->interval(), 1000);
+}
+
+TEST_F(Form1Test, ThePlayButtonSpringsBackWithoutASelection) {
+  QTest::mouseClick(form->ToolPlay, Qt::LeftButton);
+  EXPECT_FALSE(form->ToolPlay->isChecked());
+}
+
+TEST_F(Form1Test, ClosingDuringADownloadWaitsForItsMerge) {
+  // The server sends the headline and holds the connection open until it is stopped, which
+  // a timer does while the window waits.
+  server->Serve(fixtures::ReadFixture("headline_normal.dat"), HeadlineServer::Mode::Stall);
+  form->show();
+  ASSERT_TRUE(server->WaitForRequests(1, std::chrono::milliseconds(kBoundMs)));
+  ASSERT_TRUE(form->ListThreadRunning());
+  form->close();
+  bool stopped = false;
+  QTimer::singleShot(200, [&] {
+    server.reset();
+    stopped = true;
+  });
+  form->WaitForListThread();
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(form->ListThreadRunning());
+  EXPECT_EQ(form->Table().Count(), 3);  // the merge finished before the wait ended
+  form.reset();
+}
+
+}  // namespace
+}  // namespace tavimo
