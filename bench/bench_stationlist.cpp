@@ -1,0 +1,127 @@
+// The station list at scale: repainting the visible rows (model data and delegate painting
+// into an offscreen pixmap) with 100 and 100 000 stations in the table, whose ratio shows
+// that painting does not grow with the table; and the column sort of N stations by a text
+// column beside a plain std::sort of the same texts with the same collator.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QHeaderView>
+#include <QTableView>
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "directory/station_table.h"
+#include "stationlist/column.h"
+#include "stationlist/compare_stations.h"
+#include "stationlist/station_delegate.h"
+#include "stationlist/station_list_model.h"
+#include "text/collation.h"
+#include "text/cp932_convert.h"
+
+namespace {
+
+using namespace tavimo;
+
+// Programme names in CP932: a Japanese word and a number, in random order.
+std::vector<std::string> Names(int count) {
+  const char* words[] = {"深夜のラジオ", "アニソン", "朝のニュース", "ジャズ喫茶", "ゲーム実況",
+                         "Talk Night", "rock radio", "ボサノバ", "演歌", "クラシック"};
+  std::vector<std::string> names;
+  std::mt19937 random(42);
+  for (int i = 0; i < count; ++i)
+    names.push_back(Utf8ToCp932(words[random() % 10]) + " " + std::to_string(random() % 100000));
+  return names;
+}
+
+// A table of `count` stations of 17 fields each, as a merge leaves it (ListIndex numbered).
+std::unique_ptr<TStationTable> MakeTable(int count) {
+  auto table = std::make_unique<TStationTable>();
+  const std::vector<std::string> names = Names(count);
+  for (int id = 0; id < count; ++id) {
+    auto record = std::make_unique<TLadioClass>();
+    const std::string n = std::to_string(id);
+    record->Fields = {"TIMS=26/12/24 01:23:45", "SRV=st" + n + ".example.jp", "PRT=8000",
+                      "MNT=/live" + n, "TYPE=audio/mpeg", "NAM=" + names[id],
+                      "GNL=" + Utf8ToCp932("アニメソング"), "DESC=" + Utf8ToCp932("毎週の番組です"),
+                      "SONG=Artist " + n + " - Title", "URL=http://www.example.jp/~dj" + n + "/",
+                      "CLN=" + std::to_string(id % 50), "CLNS=" + std::to_string(id % 500),
+                      "MAX=100", "BIT=128", "SMPL=44100", "CHS=2", "DJ=dj" + n};
+    table->InsertFront("key" + n, std::move(record));
+  }
+  for (int i = 0; i < table->Count(); ++i) table->Record(i).ListIndex = i;
+  return table;
+}
+
+void BM_PaintRows(benchmark::State& state) {
+  const auto table = MakeTable(static_cast<int>(state.range(0)));
+  const std::string playing_key = "key7";
+  TStationListModel model(*table, playing_key);
+  TStationDelegate delegate(*table, nullptr);
+  model.RestoreRows();
+  QTableView view;
+  view.setModel(&model);
+  view.setItemDelegate(&delegate);
+  for (int column = 0; column < kColumnCount; ++column)
+    view.setColumnWidth(column, ColumnInfo(static_cast<Column>(column)).Width);
+  view.verticalHeader()->hide();
+  view.verticalHeader()->setDefaultSectionSize(18);  // as in the main window
+  view.resize(536, 227);  // the list's size in the main window at start
+  view.show();
+  view.scrollTo(model.index(table->Count() / 2, 0), QAbstractItemView::PositionAtTop);
+  QPixmap pixmap(view.viewport()->size());
+  int rows = 0;
+  for (auto _ : state) {
+    view.viewport()->render(&pixmap);
+    benchmark::DoNotOptimize(pixmap.cacheKey());
+  }
+  for (int y = 0; y < view.viewport()->height(); y += view.rowHeight(0)) ++rows;
+  state.counters["rows_in_view"] = rows;
+}
+BENCHMARK(BM_PaintRows)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Sorted by NAM in the timed region; back to the merge's order (column 0) outside it.
+void BM_SortList(benchmark::State& state) {
+  const auto table = MakeTable(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    SortStations(*table, static_cast<int>(Column::Nam), 1);
+    state.PauseTiming();
+    SortStations(*table, static_cast<int>(Column::Index), 1);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortList)->Arg(300)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The peer: std::sort of the same names with the same collator, no table.
+void BM_SortPeer(benchmark::State& state) {
+  const std::vector<std::string> names = Names(static_cast<int>(state.range(0)));
+  const TextCollator& collator = TextCollator::User();
+  std::vector<std::string_view> sorted;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sorted.assign(names.begin(), names.end());
+    state.ResumeTiming();
+    std::sort(sorted.begin(), sorted.end(),
+              [&](std::string_view a, std::string_view b) { return collator.Compare(a, b) < 0; });
+    benchmark::DoNotOptimize(sorted.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortPeer)->Arg(300)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qt_argc = 1;
+  QApplication application(qt_argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
