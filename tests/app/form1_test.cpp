@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 
 #include "app/form1.h"
@@ -80,8 +81,11 @@ class Form1Test : public ::testing::Test {
 
 TEST_F(Form1Test, TheFirstDownloadStartsWhenTheWindowIsShown) {
   server->Serve(fixtures::ReadFixture("headline_normal.dat"));
-  EXPECT_EQ(server->RequestCount(), 0);
+  EXPECT_FALSE(form->ListThreadRunning());
   EXPECT_EQ(form->windowTitle(), "Tavimo");
+  form->show();
+  // The download is under way before any event is handled; its merge waits for them.
+  EXPECT_TRUE(form->ListThreadRunning());
   ShowAndWait();
   // New stations stand in reverse headline order, numbered from 0.
   EXPECT_EQ(Column(1), QStringList({U("アニソン十番勝負"), U("朝のニュース＆トーク"),
@@ -165,7 +169,10 @@ TEST_F(Form1Test, ColumnClicksSortAscendingDescendingAscending) {
   EXPECT_EQ(Column(4), QStringList({"0", "3", "12"}));
   EXPECT_EQ(form->SortColumn, 4);
   EXPECT_EQ(form->SortDirection, 1);
-  // The same row stays highlighted; the selected station is still the one chosen.
+  // The refresh reselected the chosen station at row 2 (listeners descending); the last
+  // sort moved it back to row 0 but the highlight stays on row 2, while the selected station
+  // is still the one chosen.
+  EXPECT_EQ(SelectedRows(), QList<int>({2}));
   EXPECT_EQ(form->SelectedKey, chosen);
   // Column 0 gives the order the last merge left: the refresh renumbered the table while it
   // stood by listeners, descending.
@@ -221,6 +228,9 @@ TEST_F(Form1Test, MenusHoldTheTwelveCommandsInOrder) {
                          "作者サイトへ(&A)...|バージョン情報(&I)..."),
                    }));
   EXPECT_EQ(form->TrayIcon1->toolTip(), "TipHelp");
+  EXPECT_TRUE(form->TrayIcon1->isVisible());
+  EXPECT_EQ(form->RecordingFolder, form->ProgramFolder + "Rec/");
+  EXPECT_FALSE(std::filesystem::exists(form->RecordingFolder));  // start-up creates no Rec
   EXPECT_EQ(form->TrackBar1->value(), 50);
   EXPECT_TRUE(form->ToolPlay->isCheckable());
   EXPECT_TRUE(form->ToolRecord->isCheckable());
