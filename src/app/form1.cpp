@@ -12,6 +12,7 @@
 #include <future>
 #include <mutex>
 
+#include "app/program_folders.h"
 #include "app/tavimo_application.h"
 #include "http/headline_settings.h"
 #include "stationlist/browser_target.h"
@@ -90,6 +91,12 @@ void TForm1::FormCreate() {
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!event->spontaneous()) Timer1Timer();  // FormShow: the first list without waiting
+}
+
+void TForm1::SetRowPainter(const TRowPainter* painter) {
+  ListDelegate->SetRowPainter(painter);
+  ListModel->SetRowPainter(painter);
+  ListModel->Repaint();
 }
 
 void TForm1::WaitForListThread() {

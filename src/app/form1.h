@@ -18,7 +18,6 @@
 
 #include "app/browser_pane.h"
 #include "app/main_actions.h"
-#include "app/program_folders.h"
 #include "app/program_options.h"
 #include "directory/headline_refresh.h"
 #include "directory/list_window.h"
@@ -46,6 +45,9 @@ class TForm1 : public QMainWindow, public TListWindow {
   bool ListThreadRunning() const { return refresh_ && refresh_->ListThreadRunning(); }
   const TProgramOptions& Options() const { return options_; }
 
+  // The rules' painter for the list's rows and their accessible texts; null for none.
+  void SetRowPainter(const TRowPainter* painter);
+
   // --- state shared with the later commands
   std::uint32_t PlayStream = 0;
   TLadioClass* SelectedStation = nullptr;
@@ -58,7 +60,7 @@ class TForm1 : public QMainWindow, public TListWindow {
   std::string RecordingFolder;
 
   // --- components
-  TMainActions* Actions = nullptr;
+  std::unique_ptr<TMainActions> Actions;  // the QActions themselves are children of the window
   QSplitter* Splitter1 = nullptr;
   QWidget* Panel3 = nullptr;
   QMenuBar* ActionMainMenuBar1 = nullptr;

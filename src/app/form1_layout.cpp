@@ -66,7 +66,7 @@ void TForm1::CreateComponents() {
   font.setPixelSize(12);
   setFont(font);
 
-  Actions = new TMainActions(this);
+  Actions = std::make_unique<TMainActions>(this);
 
   Splitter1 = new QSplitter(Qt::Horizontal, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));

@@ -1,27 +1,15 @@
 // Tavimo's entry point: options, the application object, the main window and the order of
 // start and end.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/display_check.h"
 #include "app/form1.h"
 #include "app/program_options.h"
 #include "app/signal_close.h"
 #include "app/tavimo_application.h"
 #include "http/curl_global.h"
-
-namespace {
-
-bool HasDisplay() {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && value[0] != '\0') return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -35,8 +23,8 @@ int main(int argc, char** argv) {
     std::printf("usage: tavimo [--directory http://HOST[:PORT]]\n");
     return 0;
   }
-  if (!HasDisplay()) {
-    std::fprintf(stderr, "tavimo: no display to open the window on (DISPLAY is not set)\n");
+  if (const std::string missing = tavimo::MissingDisplay(); !missing.empty()) {
+    std::fprintf(stderr, "%s\n", missing.c_str());
     return 1;
   }
 

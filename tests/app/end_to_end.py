@@ -35,9 +35,11 @@ def check_refusals(arguments):
     cases = [(["--bogus"], 2, "--bogus"),
              (["--directory", "ftp://a.jp"], 2, "ftp://a.jp"),
              (["--directory"], 2, "--directory"),
-             ([], 1, "display")]
-    for options, code, named in cases:
-        run = subprocess.run([arguments.tavimo] + options, env=env, capture_output=True,
+             ([], 1, "DISPLAY is not set")]
+    unreachable = dict(env, DISPLAY=":65000")  # no X server has that number here
+    runs = [(env, case) for case in cases] + [(unreachable, ([], 1, '":65000"'))]
+    for run_env, (options, code, named) in runs:
+        run = subprocess.run([arguments.tavimo] + options, env=run_env, capture_output=True,
                              text=True, timeout=BOUND)
         lines = run.stderr.strip().splitlines()
         if run.returncode != code or len(lines) != 1 or named not in lines[0]:
