@@ -1,9 +1,11 @@
-// Builds station tables for the list's tests, and a recorder double (the real recorder is
-// a later feature) whose running mark the test sets.
+// Builds station tables for the list's tests, holds their lock as a merge would, and a
+// recorder double (the real recorder is a later feature) whose running mark the test sets.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "directory/station_recorder.h"
@@ -19,6 +21,32 @@ class FakeRecorder : public TStationRecorder {
 
  private:
   bool running_;
+};
+
+// Holds the table's lock on a thread of its own, as a running merge does, until released.
+class BusyTable {
+ public:
+  explicit BusyTable(const TStationTable& table)
+      : holder_([this, &table] {
+          std::lock_guard lock(table.Mutex());
+          locked_.set_value();
+          release_.get_future().wait();
+        }) {
+    locked_.get_future().wait();
+  }
+  ~BusyTable() { Release(); }
+  BusyTable(const BusyTable&) = delete;
+  BusyTable& operator=(const BusyTable&) = delete;
+
+  void Release() {
+    if (!holder_.joinable()) return;
+    release_.set_value();
+    holder_.join();
+  }
+
+ private:
+  std::promise<void> locked_, release_;
+  std::thread holder_;  // last: starts once the promises exist
 };
 
 struct StationSpec {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <future>
-#include <thread>
 
 #include "station_fixture.h"
 #include "stationlist/column.h"
@@ -87,16 +85,9 @@ TEST_F(StationListModelTest, HiddenRowsAndRepaint) {
 }
 
 TEST_F(StationListModelTest, ABusyTableGivesEmptyCellsInsteadOfWaiting) {
-  std::promise<void> locked, release;
-  std::thread holder([&] {
-    std::lock_guard lock(table.Mutex());
-    locked.set_value();
-    release.get_future().wait();
-  });
-  locked.get_future().wait();
+  testing::BusyTable busy(table);
   EXPECT_FALSE(model.data(model.index(0, 1), Qt::DisplayRole).isValid());
-  release.set_value();
-  holder.join();
+  busy.Release();
   EXPECT_EQ(Cell(1, Column::Nam), "second");
 }
 

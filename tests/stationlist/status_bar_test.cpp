@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-#include <future>
-#include <thread>
 
 #include "station_fixture.h"
 #include "stationlist/status_bar.h"
@@ -70,17 +68,10 @@ TEST(StatusBarTest, ABusyTableKeepsTheLastTexts) {
   FillTable(table, {{"a", {"CLN=3"}}});
   bar.UpdateStatus(table);
   FillTable(table, {{"b", {"CLN=4"}}});
-  std::promise<void> locked, release;
-  std::thread holder([&] {
-    std::lock_guard lock(table.Mutex());
-    locked.set_value();
-    release.get_future().wait();
-  });
-  locked.get_future().wait();
+  testing::BusyTable busy(table);
   bar.UpdateStatus(table);  // returns at once
   EXPECT_EQ(bar.Panel(0)->text(), QString::fromUtf8("番組数：1"));
-  release.set_value();
-  holder.join();
+  busy.Release();
   bar.UpdateStatus(table);
   EXPECT_EQ(bar.Panel(0)->text(), QString::fromUtf8("番組数：2"));
 }
