@@ -19,10 +19,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  if (options->Help) {
-    std::printf("usage: tavimo [--directory http://HOST[:PORT]]\n");
-    return 0;
-  }
   if (const std::string missing = tavimo::MissingDisplay(); !missing.empty()) {
     std::fprintf(stderr, "%s\n", missing.c_str());
     return 1;

@@ -30,10 +30,6 @@ std::optional<TProgramOptions> ParseProgramOptions(const std::vector<std::string
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     std::string value;
-    if (argument == "--help" || argument == "-h") {
-      options.Help = true;
-      continue;
-    }
     if (argument == directory) {
       if (i + 1 >= arguments.size()) {
         error = "tavimo: --directory needs a value (http://HOST[:PORT])";

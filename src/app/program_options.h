@@ -13,7 +13,6 @@ inline constexpr const char* kDefaultDirectory = "http://yp.ladio.net";
 
 struct TProgramOptions {
   std::string Directory = kDefaultDirectory;  // "http://HOST[:PORT]", no trailing "/"
-  bool Help = false;
 
   std::string HeadlineUrl() const { return Directory + "/stats/list.v2.zdat"; }
   std::string TopPageUrl() const { return Directory + "/"; }

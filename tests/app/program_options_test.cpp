@@ -32,6 +32,7 @@ TEST(ProgramOptionsTest, BadOptionsAndValuesAreNamed) {
     const char* message;
   } cases[] = {
       {{"--verbose"}, "tavimo: unknown option: --verbose"},
+      {{"--help"}, "tavimo: unknown option: --help"},
       {{"-platform", "xcb"}, "tavimo: unknown option: -platform"},
       {{"--directory"}, "tavimo: --directory needs a value (http://HOST[:PORT])"},
       {{"--directory", "https://a.jp"},
