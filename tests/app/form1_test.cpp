@@ -129,7 +129,10 @@ TEST_F(Form1Test, ARefreshKeepsTheSelectionOnTheSameStation) {
   testing::StationLines b = Named("b");
   b.more = {{"SONG", "new song"}};
   server->Serve(Headline({Named("x"), Named("a"), b, Named("c")}));
+  form->Panel4->Navigate("about:marker");
   RefreshAndWait();
+  // Selected again with the same key: the panel is refreshed, the page is not reloaded.
+  EXPECT_EQ(form->Panel4->LastNavigation(), "about:marker");
   ASSERT_EQ(Column(1), QStringList({"x", "c", "b", "a"}));
   EXPECT_EQ(SelectedRows(), QList<int>({2}));
   EXPECT_EQ(form->SelectedKey, key);
