@@ -53,7 +53,15 @@ def outer(arguments):
     command = ["timeout", "-k", "5", "110", "dbus-run-session", "--",
                "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
                sys.executable, os.path.abspath(__file__)] + sys.argv[1:]
-    return subprocess.call(command, env=env)
+    # Two runs that pick the same free display number at once: the loser's Xvfb does not
+    # start, and it tries again with the next free number.
+    for attempt in range(3):
+        run = subprocess.run(command, env=env, capture_output=True, text=True)
+        sys.stdout.write(run.stdout)
+        sys.stderr.write(run.stderr)
+        if "Xvfb failed to start" not in run.stderr:
+            break
+    return run.returncode
 
 
 def fixture_names(path):
