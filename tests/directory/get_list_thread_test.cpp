@@ -120,6 +120,8 @@ TEST_F(StalledDirectoryTest, RefreshWhileADownloadRunsIsDropped) {
 TEST_F(GetListThreadTest, ShutdownWaitsForTheRunningMergeWhileHandlingMessages) {
   server.Serve(fixtures::ReadFixture("headline_normal.dat"));
   refresh.Timer1Timer();
+  // The download is over and the merge waits for its first step, HideRows.
+  ASSERT_TRUE(window.WaitForPendingStep(kBound));
   refresh.WaitForListThread([&] { window.ProcessPending(); });
   EXPECT_FALSE(refresh.ListThreadRunning());
   EXPECT_EQ(table.Count(), 3);
