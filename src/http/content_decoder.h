@@ -34,8 +34,6 @@ class ContentDecoder {
   // True unless a compressed stream has not reached its end yet.
   bool Complete() const;
 
-  bool Decodes() const { return !stages_.empty(); }
-
  private:
   class Inflater;
   bool WriteFrom(std::size_t stage, std::string_view bytes, const Output& output);

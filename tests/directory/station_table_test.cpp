@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <numeric>
 #include <random>
 
 #include "text/collation.h"
@@ -96,54 +97,6 @@ TEST(StationTable, IndexOfAgreesWithALinearSearchUnderChurn) {
   }
 }
 
-// The list's quicksort on a plain vector of (value, key), comparing values only, to check
-// the table's result including the order it leaves equal entries in.
-void ReferenceSort(std::vector<std::pair<int, int>>& v, int left, int right) {
-  do {
-    int i = left, j = right, p = (left + right) / 2;
-    do {
-      while (v[i].first < v[p].first) ++i;
-      while (v[j].first > v[p].first) --j;
-      if (i <= j) {
-        std::swap(v[i], v[j]);
-        if (p == i) {
-          p = j;
-        } else if (p == j) {
-          p = i;
-        }
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (left < j) ReferenceSort(v, left, j);
-    left = i;
-  } while (left < right);
-}
-
-TEST(StationTable, CustomSortIsTheListQuicksortIncludingEqualEntries) {
-  std::mt19937 random(7);
-  for (int round = 0; round < 200; ++round) {
-    const int count = 1 + static_cast<int>(random() % 40);
-    TStationTable table;
-    std::vector<std::pair<int, int>> reference;  // (value, key) in table order
-    for (int key = 0; key < count; ++key) {
-      const int value = static_cast<int>(random() % 5);  // many equal values
-      table.InsertFront(std::to_string(key), Station(std::to_string(value)));
-      reference.insert(reference.begin(), {value, key});
-    }
-    if (count >= 2) ReferenceSort(reference, 0, count - 1);
-    table.CustomSort([&](int i, int j) {
-      return std::stoi(std::string(table.Record(i).FieldValue("NAM"))) -
-             std::stoi(std::string(table.Record(j).FieldValue("NAM")));
-    });
-    for (int i = 0; i < count; ++i) {
-      const std::string key = std::to_string(reference[i].second);
-      ASSERT_EQ(table.Key(i), key) << "round " << round << " row " << i;
-      ASSERT_EQ(table.IndexOf(key), i);
-    }
-  }
-}
-
 // The list's quicksort as it was before its recursion went into the smaller part: recursion
 // into the left part and the loop over the right. `items` holds item numbers; compare(a, b)
 // compares two items, b always the partition entry. `deepest` gets the deepest recursion.
@@ -172,6 +125,44 @@ void PresentQuickSort(std::vector<int>& items, int left, int right, Compare& com
   } while (left < right);
 }
 
+int ThreeWay(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+// The list's quicksort on a plain vector of (value, key), comparing values only, to check
+// the table's result including the order it leaves equal entries in.
+void ReferenceSort(std::vector<std::pair<int, int>>& v, int left, int right) {
+  std::vector<int> items(v.size());
+  std::iota(items.begin(), items.end(), 0);
+  auto by_value = [&](int a, int b) { return ThreeWay(v[a].first, v[b].first); };
+  PresentQuickSort(items, left, right, by_value);
+  std::vector<std::pair<int, int>> sorted;
+  for (const int item : items) sorted.push_back(v[static_cast<std::size_t>(item)]);
+  v = std::move(sorted);
+}
+
+TEST(StationTable, CustomSortIsTheListQuicksortIncludingEqualEntries) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    const int count = 1 + static_cast<int>(random() % 40);
+    TStationTable table;
+    std::vector<std::pair<int, int>> reference;  // (value, key) in table order
+    for (int key = 0; key < count; ++key) {
+      const int value = static_cast<int>(random() % 5);  // many equal values
+      table.InsertFront(std::to_string(key), Station(std::to_string(value)));
+      reference.insert(reference.begin(), {value, key});
+    }
+    if (count >= 2) ReferenceSort(reference, 0, count - 1);
+    table.CustomSort([&](int i, int j) {
+      return std::stoi(std::string(table.Record(i).FieldValue("NAM"))) -
+             std::stoi(std::string(table.Record(j).FieldValue("NAM")));
+    });
+    for (int i = 0; i < count; ++i) {
+      const std::string key = std::to_string(reference[i].second);
+      ASSERT_EQ(table.Key(i), key) << "round " << round << " row " << i;
+      ASSERT_EQ(table.IndexOf(key), i);
+    }
+  }
+}
+
 // Values that make every partition of the list's quicksort as uneven as it can be, found by
 // an adversary (after McIlroy's "A killer adversary for quicksort"): items start undecided,
 // a partition entry is decided when first compared, as the largest value still free (or the
@@ -189,10 +180,10 @@ std::vector<int> AdversarialValues(int count, const std::function<bool()>& large
       value[b] = undecided_above[b] ? low++ : high--;
     }
     if (value[a] == kUndecided) return undecided_above[b] ? 1 : -1;
-    return value[a] < value[b] ? -1 : value[a] > value[b] ? 1 : 0;
+    return ThreeWay(value[a], value[b]);
   };
   std::vector<int> items(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) items[i] = i;
+  std::iota(items.begin(), items.end(), 0);
   PresentQuickSort(items, 0, count - 1, compare);
   // Items never decided were only ever compared with partition entries decided as largest
   // (they sit below every such one) or as smallest (above): the middle value fits both.
@@ -216,9 +207,7 @@ std::size_t SortByListIndex(TStationTable& table, const char* base) {
   table.CustomSort([&](int i, int j) {
     const char marker = 0;
     lowest = std::min(lowest, reinterpret_cast<std::uintptr_t>(&marker));
-    const int a = table.Record(i).ListIndex;
-    const int b = table.Record(j).ListIndex;
-    return a < b ? -1 : a > b ? 1 : 0;
+    return ThreeWay(table.Record(i).ListIndex, table.Record(j).ListIndex);
   });
   return reinterpret_cast<std::uintptr_t>(base) - lowest;
 }
@@ -252,8 +241,8 @@ TEST(StationTable, SortOrderIsThePresentAlgorithmsOnRandomAndAdversarialOrders) 
   for (const auto& [name, values] : inputs) {
     const int count = static_cast<int>(values.size());
     std::vector<int> expected(values.size());
-    for (int i = 0; i < count; ++i) expected[i] = i;
-    auto by_value = [&](int a, int b) { return values[a] < values[b] ? -1 : values[a] > values[b] ? 1 : 0; };
+    std::iota(expected.begin(), expected.end(), 0);
+    auto by_value = [&](int a, int b) { return ThreeWay(values[a], values[b]); };
     PresentQuickSort(expected, 0, count - 1, by_value);
 
     TStationTable table;
@@ -282,8 +271,8 @@ TEST(StationTable, SortStackStaysShallowOnAdversarialOrders) {
   };
   for (const auto& [name, values, least_depth] : inputs) {
     std::vector<int> items(kCount);
-    for (int i = 0; i < kCount; ++i) items[i] = i;
-    auto by_value = [&](int a, int b) { return values[a] < values[b] ? -1 : values[a] > values[b] ? 1 : 0; };
+    std::iota(items.begin(), items.end(), 0);
+    auto by_value = [&](int a, int b) { return ThreeWay(values[a], values[b]); };
     int present_depth = 0;
     PresentQuickSort(items, 0, kCount - 1, by_value, &present_depth);
     EXPECT_GE(present_depth, least_depth) << name << ": the adversary lost its edge";
