@@ -210,7 +210,7 @@ class DestroyedRefreshTest : public ::testing::Test {
     const auto took = std::chrono::steady_clock::now() - start;
     destroyed.store(true);
     watchdog.join();
-    EXPECT_FALSE(rescued.load()) << "destroying the refresh deadlocked";
+    EXPECT_FALSE(rescued.load()) << "destroying the refresh did not end within 20 s";
     return took < bound;
   }
 
