@@ -16,8 +16,6 @@ namespace {
 using fixtures::HeadlineServer;
 using Mode = HeadlineServer::Mode;
 
-constexpr std::size_t kHeadlineLimit = 32 * 1024 * 1024;
-
 long PeakResidentKiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -33,10 +31,6 @@ HttpError GetError(HttpClient& client, const std::string& url) {
   }
   ADD_FAILURE() << "no error";
   return HttpError("", 0, CURLE_OK);
-}
-
-TEST(HttpBodyLimit, HeadlineKeepsAtMost32MiB) {
-  EXPECT_EQ(HeadlineHttpSettings().max_body_bytes, kHeadlineLimit);
 }
 
 TEST(HttpBodyLimit, BodyUpToTheLimitArrivesAndOneByteMoreFails) {

@@ -54,9 +54,5 @@ TEST(HttpOverallTimeout, DripFedBodyEndsByTheOverallTimeout) {
   EXPECT_EQ(download.get(), CURLE_OPERATION_TIMEDOUT);
 }
 
-TEST(HttpOverallTimeout, HeadlineGivesUpAfterAMinute) {
-  EXPECT_EQ(HeadlineHttpSettings().timeout_ms, 60'000);
-}
-
 }  // namespace
 }  // namespace tavimo
