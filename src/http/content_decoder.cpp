@@ -4,9 +4,9 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "http/http_error.h"
+#include "text/cp932.h"
 
 namespace tavimo {
 namespace {
@@ -16,12 +16,6 @@ constexpr std::size_t kMaxStages = 5;
 
 [[noreturn]] void ThrowBadEncoding() {
   throw HttpError(curl_easy_strerror(CURLE_BAD_CONTENT_ENCODING), 0, CURLE_BAD_CONTENT_ENCODING);
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -102,15 +96,12 @@ class ContentDecoder::Inflater {
 
 ContentDecoder::ContentDecoder(std::string_view content_encoding) {
   std::vector<std::unique_ptr<Inflater>> codings;  // in the order they were applied
-  while (!content_encoding.empty()) {
-    const std::size_t comma = content_encoding.find(',');
-    const std::string name = Lower(Trim(content_encoding.substr(0, comma)));
-    content_encoding.remove_prefix(comma == std::string_view::npos ? content_encoding.size()
-                                                                   : comma + 1);
-    if (name.empty() || name == "identity") continue;
-    if (name == "gzip" || name == "x-gzip") {
+  for (const std::string_view piece : SplitViews(content_encoding, ",")) {
+    const std::string_view name = Trim(piece);
+    if (name.empty() || EqualAsciiFolded(name, "identity")) continue;
+    if (EqualAsciiFolded(name, "gzip") || EqualAsciiFolded(name, "x-gzip")) {
       codings.push_back(std::make_unique<Inflater>(Inflater::Kind::Gzip));
-    } else if (name == "deflate") {
+    } else if (EqualAsciiFolded(name, "deflate")) {
       codings.push_back(std::make_unique<Inflater>(Inflater::Kind::Deflate));
     } else {
       ThrowBadEncoding();

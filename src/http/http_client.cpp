@@ -2,7 +2,6 @@
 // getinmemory.c, xferinfo.c, cookie_interface.c as models). Tested by tests/http/.
 #include "http/http_client.h"
 
-#include <cctype>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -12,6 +11,7 @@
 
 #include "http/content_decoder.h"
 #include "http/http_error.h"
+#include "text/cp932.h"
 
 namespace tavimo {
 namespace {
@@ -59,12 +59,7 @@ std::string HeaderValue(const std::vector<std::string>& headers, std::string_vie
   std::string value;
   for (const std::string& line : headers) {
     if (line.size() <= name.size() || line[name.size()] != ':') continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i) {
-      same = std::tolower(static_cast<unsigned char>(line[i])) ==
-             std::tolower(static_cast<unsigned char>(name[i]));
-    }
-    if (!same) continue;
+    if (!EqualAsciiFolded(std::string_view(line).substr(0, name.size()), name)) continue;
     if (!value.empty()) value += ", ";
     value += line.substr(name.size() + 1);
   }
