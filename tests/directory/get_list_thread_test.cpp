@@ -85,10 +85,10 @@ TEST_F(GetListThreadTest, FailedDownloadChangesNothing) {
       {Mode::Status, 302, headline},
       {Mode::Truncated, 200, headline},
       {Mode::CorruptGzip, 200, headline},
-      {Mode::Raw, 200, "HTTP/1.1 200 OK\r\nContent-Le"},  // the head cut short
-      {Mode::GzipCut, 200, LongHeadline()},                  // with a matching Content-Length
-      {Mode::DeflateCut, 200, LongHeadline()},
-      {Mode::Endless, 200, LongHeadline()},                       // past the 32 MiB limit
+      {Mode::Raw, 200, "HTTP/1.1 200 OK\r\nContent-Le"},     // the head cut short
+      {Mode::GzipCut, 200, LongHeadline()},                  // a matching Content-Length
+      {Mode::DeflateCut, 200, LongHeadline()},               // the same
+      {Mode::Endless, 200, LongHeadline()},                  // past the 32 MiB limit
       {Mode::AsGzip, 200, fixtures::GzipOfZeros(64 << 20)},  // a gzip bomb past it
   };
   for (const auto& failure : failures) {

@@ -250,7 +250,8 @@ TEST(StationTable, SortOrderIsThePresentAlgorithmsOnRandomAndAdversarialOrders) 
     const char base = 0;
     SortByListIndex(table, &base);
     for (int i = 0; i < count; ++i) {
-      ASSERT_EQ(table.Key(i), std::to_string(expected[i])) << name << ", " << count << " entries, row " << i;
+      ASSERT_EQ(table.Key(i), std::to_string(expected[i]))
+          << name << ", " << count << " entries, row " << i;
     }
   }
 }
@@ -284,7 +285,8 @@ TEST(StationTable, SortStackStaysShallowOnAdversarialOrders) {
     // A frame per level, at most log2(5000) < 13 levels; one level per entry would take
     // hundreds of kilobytes.
     EXPECT_LT(used, 64u * 1024u) << name;
-    for (int i = 1; i < kCount; ++i) ASSERT_LE(table.Record(i - 1).ListIndex, table.Record(i).ListIndex);
+    for (int i = 1; i < kCount; ++i)
+      ASSERT_LE(table.Record(i - 1).ListIndex, table.Record(i).ListIndex) << name;
   }
 }
 
