@@ -1,6 +1,7 @@
 // The headline merge at scale: a steady-state merge (the same stations again, a tenth of
 // them replaced by new ones) from the downloaded body to the renumbered table, without the
-// network; and the floor no merge can beat: cutting the body into lines and fields.
+// network; and the floor no merge can beat: cutting the body into lines and fields. Also the
+// client's gzip decoding of the downloaded headline beside one plain zlib inflate.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include <zlib.h>
+
 #include "directory/get_list_thread.h"
+#include "http/content_decoder.h"
 
 namespace {
 
@@ -111,8 +115,63 @@ void BM_SplitFloor(benchmark::State& state) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+std::string Gzip(const std::string& data) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, data.size()) + 32, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+// The client's decoding of a gzip headline, fed in the 16 KiB pieces libcurl hands over,
+// into a growing body as Get keeps it.
+void BM_GzipDecode(benchmark::State& state) {
+  const std::string body = Body(0, static_cast<int>(state.range(0)));
+  const std::string gzip = Gzip(body);
+  for (auto _ : state) {
+    tavimo::ContentDecoder decoder("gzip");
+    std::string decoded;
+    for (std::size_t at = 0; at < gzip.size(); at += 16 * 1024) {
+      decoder.Write(std::string_view(gzip).substr(at, 16 * 1024), [&](std::string_view bytes) {
+        decoded.append(bytes);
+        return true;
+      });
+    }
+    if (!decoder.Complete() || decoded.size() != body.size()) state.SkipWithError("bad decode");
+    benchmark::DoNotOptimize(decoded.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
+}
+
+// The floor: one inflate call of the whole stream into a buffer of the right size.
+void BM_InflateFloor(benchmark::State& state) {
+  const std::string body = Body(0, static_cast<int>(state.range(0)));
+  const std::string gzip = Gzip(body);
+  for (auto _ : state) {
+    std::string decoded(body.size(), '\0');
+    z_stream stream{};
+    inflateInit2(&stream, 15 + 32);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzip.data()));
+    stream.avail_in = static_cast<uInt>(gzip.size());
+    stream.next_out = reinterpret_cast<Bytef*>(decoded.data());
+    stream.avail_out = static_cast<uInt>(decoded.size());
+    if (inflate(&stream, Z_FINISH) != Z_STREAM_END) state.SkipWithError("bad inflate");
+    inflateEnd(&stream);
+    benchmark::DoNotOptimize(decoded.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
+}
+
 BENCHMARK(BM_Merge)->Arg(300)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SplitFloor)->Arg(300)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GzipDecode)->Arg(3000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InflateFloor)->Arg(3000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -31,7 +31,8 @@ void TGetListThread::Start(std::function<std::string()> download,
   worker_ = std::thread([this, download = std::move(download), finished = std::move(finished)] {
     try {
       // A failed download changes nothing; the next tick tries again.
-      Merge(download());
+      std::string body = download();
+      if (!Terminated()) Merge(std::move(body));
     } catch (...) {
       // A failed synchronized step ends the work the same way, silently.
     }

@@ -2,6 +2,7 @@
 // Tested by tests/directory/merge_test.cpp and tests/directory/get_list_thread_test.cpp.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,9 +20,16 @@ class TGetListThread {
   TGetListThread(const TGetListThread&) = delete;
   TGetListThread& operator=(const TGetListThread&) = delete;
 
-  // Starts the worker: `download` (which throws on any failure), then Merge. `finished`
-  // runs last on the worker, whatever ended the work.
+  // Starts the worker: `download` (which throws on any failure), then Merge unless
+  // Terminate was called meanwhile. `finished` runs last on the worker, whatever ended the
+  // work. Throws std::system_error when no thread can be started; nothing runs then.
   void Start(std::function<std::string()> download, std::function<void()> finished);
+
+  // The stop request of the shutdown handshake, from any thread. A download that polls
+  // Terminated() ends early, and a terminated thread merges nothing: a download that was
+  // cut off is a failed one. A merge already running goes on to its end.
+  void Terminate() { terminated_.store(true); }
+  bool Terminated() const { return terminated_.load(); }
 
   // Everything after the download, on the calling thread: lines, hidden rows, merge,
   // removal, renumbering, then the restoring steps. Returns false when the merge failed
@@ -36,6 +44,7 @@ class TGetListThread {
   void MergeLines(const std::vector<std::string_view>& lines);
 
   TStationTable& table_;
+  std::atomic<bool> terminated_{false};
   std::thread worker_;
 };
 

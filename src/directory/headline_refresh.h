@@ -1,5 +1,5 @@
 // The refresh trigger and the owner of the running headline download: at most one runs,
-// a tick that comes while one runs is dropped, and shutdown waits for it.
+// a tick that comes while one runs is dropped, and shutdown cuts it off and waits for it.
 // Tested by tests/directory/get_list_thread_test.cpp.
 #pragma once
 
@@ -18,17 +18,22 @@ class THeadlineRefresh {
   // `headline_url` is the full address of the headline document.
   THeadlineRefresh(TListWindow& main_form, TStationTable& table, std::string headline_url,
                    HttpSettings settings);
-  ~THeadlineRefresh();  // waits for a running download without handling messages
+  // Safe at any time on the user-interface thread: a running download is cut off (as a
+  // failed one), and main_form.ProcessPendingMessages() runs until it has ended.
+  ~THeadlineRefresh();
   THeadlineRefresh(const THeadlineRefresh&) = delete;
   THeadlineRefresh& operator=(const THeadlineRefresh&) = delete;
 
   // Starts a download unless one runs (Timer1, showing the window, the refresh command).
+  // Throws std::system_error when no thread can be started; nothing runs then.
   void Timer1Timer();
 
   bool ListThreadRunning() const { return list_thread_running_.load(); }
 
-  // The shutdown handshake: while a download runs, let the user-interface thread handle its
-  // pending messages (which runs the download's synchronized steps) and sleep 10 ms.
+  // The shutdown handshake: while a download runs, ask it to stop, let the user-interface
+  // thread handle its pending messages (which runs the download's synchronized steps) and
+  // sleep 10 ms. The stop request cuts a download off within about a second and skips its
+  // merge; a merge already running is waited for.
   void WaitForListThread(const std::function<void()>& process_pending_messages);
 
  private:

@@ -25,6 +25,13 @@ class TListWindow {
   virtual void ReselectStation() = 0;
   virtual void ShowLastUpdate() = 0;
 
+  // Handles the user-interface thread's pending messages, which runs the synchronized steps
+  // that wait for it (Qt's processEvents). Called on the user-interface thread only, by a
+  // THeadlineRefresh destroyed while a download runs, until the download has ended. The
+  // default handles nothing, which is enough only for a window whose Synchronize never
+  // waits for the user-interface thread.
+  virtual void ProcessPendingMessages() {}
+
   // The rule actions for one headline line; runs on the download thread with the station
   // table locked, so it must not wait for the user-interface thread.
   virtual void ApplyEvents(TGetListThread& thread, TLadioClass& station) = 0;

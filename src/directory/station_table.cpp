@@ -109,10 +109,12 @@ void TStationTable::CustomSort(const std::function<int(int, int)>& compare) {
   if (Count() >= 2) QuickSort(0, Count() - 1, compare);
 }
 
-// The list's quicksort: the partition entry is followed as it moves, and the right part is
-// sorted by the loop rather than by recursion.
+// The list's quicksort: the partition entry is followed as it moves. Of the two parts, the
+// smaller is sorted by recursion and the larger by the loop, so the depth stays under
+// log2(count) on any order; the parts are disjoint, so the order that results is the same
+// whichever goes first.
 void TStationTable::QuickSort(int left, int right, const std::function<int(int, int)>& compare) {
-  do {
+  while (left < right) {
     int i = left;
     int j = right;
     int pivot = left + (right - left) / 2;
@@ -130,9 +132,14 @@ void TStationTable::QuickSort(int left, int right, const std::function<int(int, 
         --j;
       }
     } while (i <= j);
-    if (left < j) QuickSort(left, j, compare);
-    left = i;
-  } while (left < right);
+    if (j - left < right - i) {
+      if (left < j) QuickSort(left, j, compare);
+      left = i;
+    } else {
+      if (i < right) QuickSort(i, right, compare);
+      right = j;
+    }
+  }
 }
 
 }  // namespace tavimo

@@ -11,6 +11,8 @@ HttpSettings HeadlineHttpSettings() {
   settings.connect_timeout_ms = 10'000;
   settings.low_speed_limit = 1;
   settings.low_speed_time_s = 30;
+  settings.timeout_ms = 60'000;
+  settings.max_body_bytes = 32 * 1024 * 1024;
   return settings;
 }
 

@@ -8,8 +8,9 @@
 namespace tavimo {
 
 // Accept "text/html, */*", User-Agent "Mozilla/3.0 (compatible; Indy Library)",
-// Accept-Encoding "deflate, gzip, identity" (decoded by curl), connect time-out 10 s, and the
-// transfer given up when it moves less than 1 byte/s for 30 s.
+// Accept-Encoding "deflate, gzip, identity" (decoded by the client), connect time-out 10 s,
+// the transfer given up when it moves less than 1 byte/s for 30 s or has not ended after
+// 60 s, and at most 32 MiB of decoded body (about a hundred times today's directory).
 HttpSettings HeadlineHttpSettings();
 
 }  // namespace tavimo

@@ -3,12 +3,15 @@
 #include "http/http_client.h"
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "http/content_decoder.h"
 #include "http/http_error.h"
+#include "text/cp932.h"
 
 namespace tavimo {
 namespace {
@@ -43,6 +46,31 @@ long ResponseCode(CURL* handle) {
 
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
+// The request headers: the settings' own, and Accept-Encoding, which we send ourselves
+// because we decode ourselves.
+std::vector<std::string> RequestHeaders(const HttpSettings& settings) {
+  std::vector<std::string> lines = settings.headers;
+  if (!settings.accept_encoding.empty()) lines.push_back("Accept-Encoding: " + settings.accept_encoding);
+  return lines;
+}
+
+// The value of header `name` ("Content-Encoding"), several lines joined by ", ".
+std::string HeaderValue(const std::vector<std::string>& headers, std::string_view name) {
+  std::string value;
+  for (const std::string& line : headers) {
+    if (line.size() <= name.size() || line[name.size()] != ':') continue;
+    if (!EqualAsciiFolded(std::string_view(line).substr(0, name.size()), name)) continue;
+    if (!value.empty()) value += ", ";
+    value += line.substr(name.size() + 1);
+  }
+  return value;
+}
+
+// A response with no body whatever its headers say.
+bool HasNoBody(bool head_request, long status) {
+  return head_request || status == 204 || status == 304;
+}
+
 // State of one request. Lives on the stack of Perform; the callbacks reach it through their
 // user pointer, so nothing in the client points at a request that has ended.
 struct Transfer {
@@ -50,6 +78,8 @@ struct Transfer {
   HttpStreamSink* sink = nullptr;
   const std::function<bool()>* cancelled = nullptr;
   bool check_status = true;  // a final status outside 200-299 ends the transfer
+  bool decode = false;       // undo the response's Content-Encoding
+  bool head_request = false;
 
   std::vector<std::string> headers;  // of the response being received
   std::string reason;                // its reason phrase
@@ -58,6 +88,7 @@ struct Transfer {
   bool status_refused = false;
   bool cancel_seen = false;
   std::exception_ptr failure;  // thrown by a sink or a cancel check
+  std::unique_ptr<ContentDecoder> decoder;  // once the final head has come, when decoding
 };
 
 std::string_view TrimLineEnd(std::string_view line) {
@@ -98,6 +129,14 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
       transfer.status_refused = true;
       return CURL_WRITEFUNC_ERROR;
     }
+    if (transfer.decode && !HasNoBody(transfer.head_request, status)) {
+      try {
+        transfer.decoder =
+            std::make_unique<ContentDecoder>(HeaderValue(transfer.headers, "Content-Encoding"));
+      } catch (const HttpError& error) {
+        throw HttpError(error.what(), status, error.CurlCode());
+      }
+    }
     if (transfer.sink != nullptr) transfer.sink->OnResponse(status, transfer.headers);
     return length;
   } catch (...) {
@@ -111,7 +150,19 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   const size_t length = size * count;
   if (transfer.sink == nullptr) return length;
   try {
-    return transfer.sink->OnData(std::string_view(data, length)) ? length : CURL_WRITEFUNC_ERROR;
+    const std::string_view bytes(data, length);
+    if (transfer.decoder == nullptr) {
+      return transfer.sink->OnData(bytes) ? length : CURL_WRITEFUNC_ERROR;
+    }
+    bool taken = false;
+    try {
+      taken = transfer.decoder->Write(
+          bytes, [&](std::string_view decoded) { return transfer.sink->OnData(decoded); });
+    } catch (const HttpError& error) {
+      if (error.Status() != 0) throw;
+      throw HttpError(error.what(), transfer.status, error.CurlCode());  // the decoder's own
+    }
+    return taken ? length : CURL_WRITEFUNC_ERROR;
   } catch (...) {
     transfer.failure = std::current_exception();
     return CURL_WRITEFUNC_ERROR;
@@ -132,21 +183,31 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   }
 }
 
+// The body in memory, up to `limit` bytes (0: no limit).
 class StringSink : public HttpStreamSink {
  public:
-  void OnResponse(long, const std::vector<std::string>&) override {}
+  explicit StringSink(std::size_t limit) : limit_(limit) {}
+  void OnResponse(long status, const std::vector<std::string>&) override { status_ = status; }
   bool OnData(std::string_view bytes) override {
+    if (limit_ != 0 && bytes.size() > limit_ - body.size()) {
+      throw HttpError("response body larger than " + std::to_string(limit_) + " bytes", status_,
+                      CURLE_FILESIZE_EXCEEDED);
+    }
     body.append(bytes);
     return true;
   }
   std::string body;
+
+ private:
+  std::size_t limit_;
+  long status_ = 0;
 };
 
 }  // namespace
 
 HttpClient::HttpClient(HttpSettings settings)
     : settings_(std::move(settings)),
-      header_list_(MakeList(settings_.headers)),
+      header_list_(MakeList(RequestHeaders(settings_))),
       ok_aliases_(MakeList({"ICY 200 OK"})),  // Shoutcast-style stream servers answer so
       handle_(curl_easy_init()) {
   if (!handle_) throw HttpError(curl_easy_strerror(CURLE_FAILED_INIT), 0, CURLE_FAILED_INIT);
@@ -158,9 +219,7 @@ HttpClient::HttpClient(HttpSettings settings)
   SetOption(handle, CURLOPT_HTTP200ALIASES, ok_aliases_.get());
   if (header_list_) SetOption(handle, CURLOPT_HTTPHEADER, header_list_.get());
   if (!settings_.user_agent.empty()) SetOption(handle, CURLOPT_USERAGENT, settings_.user_agent.c_str());
-  if (!settings_.accept_encoding.empty()) {
-    SetOption(handle, CURLOPT_ACCEPT_ENCODING, settings_.accept_encoding.c_str());
-  }
+  if (settings_.timeout_ms > 0) SetOption(handle, CURLOPT_TIMEOUT_MS, settings_.timeout_ms);
   if (settings_.connect_timeout_ms > 0) {
     SetOption(handle, CURLOPT_CONNECTTIMEOUT_MS, settings_.connect_timeout_ms);
   }
@@ -194,6 +253,8 @@ HttpClient::Outcome HttpClient::Perform(const std::string& url, Method method,
   transfer.sink = sink;
   transfer.cancelled = cancelled != nullptr && *cancelled ? cancelled : nullptr;
   transfer.check_status = method == Method::Get;
+  transfer.head_request = method == Method::Head;
+  transfer.decode = !settings_.accept_encoding.empty();
 
   SetOption(handle, CURLOPT_URL, url.c_str());
   if (method == Method::Head) {
@@ -227,18 +288,27 @@ HttpClient::Outcome HttpClient::Perform(const std::string& url, Method method,
   if (status == 0) {
     throw HttpError(curl_easy_strerror(CURLE_GOT_NOTHING), 0, CURLE_GOT_NOTHING);
   }
+  // libcurl ends a connection that closes inside the head without an error: there was no
+  // response, not an empty one.
+  if (!transfer.head_done) {
+    throw HttpError("the connection closed before the response head was complete", 0,
+                    CURLE_PARTIAL_FILE);
+  }
+  if (transfer.decoder != nullptr && !transfer.decoder->Complete()) {
+    throw HttpError("the compressed body was cut short", transfer.status, CURLE_PARTIAL_FILE);
+  }
   return {status, false};
 }
 
 std::string HttpClient::Get(const std::string& url) {
-  StringSink sink;
+  StringSink sink(settings_.max_body_bytes);
   Perform(url, Method::Get, &sink, nullptr);
   return std::move(sink.body);
 }
 
 std::optional<std::string> HttpClient::Get(const std::string& url,
                                            const std::function<bool()>& cancelled) {
-  StringSink sink;
+  StringSink sink(settings_.max_body_bytes);
   if (Perform(url, Method::Get, &sink, &cancelled).cancelled) return std::nullopt;
   return std::move(sink.body);
 }

@@ -20,6 +20,11 @@ namespace tavimo {
 // Cancel checks run from curl's progress callback, which libcurl calls about once a second
 // even while no data arrives, so a cancel ends a stalled request within about a second.
 // An exception thrown by a sink or a cancel check ends the transfer and is rethrown as is.
+//
+// With an accept_encoding setting the client undoes the response's Content-Encoding itself
+// (ContentDecoder). A connection that closes before the response head is complete, and a
+// compressed body whose stream does not reach its end, fail with CURLE_PARTIAL_FILE: what
+// came is never taken for a whole (perhaps empty) body.
 class HttpClient {
  public:
   explicit HttpClient(HttpSettings settings = {});
@@ -29,7 +34,8 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   // The body. Throws HttpError on a transfer failure or a status outside 200-299
-  // (a redirect is not followed, so it counts as an error too).
+  // (a redirect is not followed, so it counts as an error too), and with
+  // CURLE_FILESIZE_EXCEEDED once the decoded body would pass the max_body_bytes setting.
   std::string Get(const std::string& url);
   // The same, ending early when `cancelled()` turns true: nullopt then.
   std::optional<std::string> Get(const std::string& url, const std::function<bool()>& cancelled);

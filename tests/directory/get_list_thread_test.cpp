@@ -4,11 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include "directory/headline_refresh.h"
+#include "fixtures/content_encoding.h"
 #include "fixtures/headline_server.h"
 #include "fixtures/read_fixture.h"
 #include "headline_builder.h"
@@ -58,20 +62,40 @@ TEST_F(GetListThreadTest, EveryContentEncodingGivesTheSameStations) {
   EXPECT_THAT(server.LastRequestHead(), ::testing::StartsWith("GET /stats/list.v2.zdat "));
 }
 
+// Fifty stations: a headline that a cut in its compressed form leaves half of.
+std::string LongHeadline() {
+  std::vector<testing::StationLines> stations;
+  for (int i = 0; i < 50; ++i) stations.push_back(testing::Named("n" + std::to_string(i)));
+  return testing::Headline(stations);
+}
+
 TEST_F(GetListThreadTest, FailedDownloadChangesNothing) {
   server.Serve(testing::Headline({testing::Named("a"), testing::Named("b")}));
   RefreshAndWait();
   window.Select(0);
   const std::vector<std::string> steps = window.Steps();
+  const std::string headline = testing::Headline({testing::Named("c")});
   const struct {
     Mode mode;
     int status;
-  } failures[] = {{Mode::Status, 404}, {Mode::Status, 500}, {Mode::Status, 302},
-                  {Mode::Truncated, 200}, {Mode::CorruptGzip, 200}};
+    std::string body;
+  } failures[] = {
+      {Mode::Status, 404, headline},
+      {Mode::Status, 500, headline},
+      {Mode::Status, 302, headline},
+      {Mode::Truncated, 200, headline},
+      {Mode::CorruptGzip, 200, headline},
+      {Mode::Raw, 200, "HTTP/1.1 200 OK\r\nContent-Le"},     // the head cut short
+      {Mode::GzipCut, 200, LongHeadline()},                  // a matching Content-Length
+      {Mode::DeflateCut, 200, LongHeadline()},               // the same
+      {Mode::Endless, 200, LongHeadline()},                  // past the 32 MiB limit
+      {Mode::AsGzip, 200, fixtures::GzipOfZeros(64 << 20)},  // a gzip bomb past it
+  };
   for (const auto& failure : failures) {
-    server.Serve(testing::Headline({testing::Named("c")}), failure.mode, failure.status);
+    server.Serve(failure.body, failure.mode, failure.status);
     RefreshAndWait();
-    EXPECT_THAT(Names(), ::testing::ElementsAre("b", "a")) << failure.status;
+    EXPECT_THAT(Names(), ::testing::ElementsAre("b", "a"))
+        << static_cast<int>(failure.mode) << " " << failure.status;
   }
   EXPECT_EQ(window.Steps(), steps);  // not even the rows were hidden
   EXPECT_EQ(window.last_update_count, 1);
@@ -86,6 +110,7 @@ class StalledDirectoryTest : public GetListThreadTest {
     settings.connect_timeout_ms = 1000;
     settings.low_speed_limit = 1;
     settings.low_speed_time_s = 2;
+    settings.timeout_ms = 3000;
     return settings;
   }
   StalledDirectoryTest() : GetListThreadTest(ShortTimeouts()) {}
@@ -104,6 +129,19 @@ TEST_F(StalledDirectoryTest, StallEndsTheDownloadInsteadOfHangingAndTheNextTickW
   EXPECT_EQ(table.Count(), 1);
 }
 
+TEST_F(StalledDirectoryTest, DripFedDownloadEndsByTheOverallTimeoutAndChangesNothing) {
+  server.Serve(testing::Headline({testing::Named("a"), testing::Named("b")}));
+  RefreshAndWait();
+  // Faster than the low-speed guard's 1 byte/s: only the overall time-out ends it.
+  server.Serve(LongHeadline(), Mode::Drip);
+  RefreshAndWait();
+  EXPECT_THAT(Names(), ::testing::ElementsAre("b", "a"));
+  EXPECT_EQ(window.last_update_count, 1);
+  server.Serve(testing::Headline({testing::Named("c")}));
+  RefreshAndWait();  // the next tick works
+  EXPECT_THAT(Names(), ::testing::ElementsAre("c"));
+}
+
 TEST_F(StalledDirectoryTest, RefreshWhileADownloadRunsIsDropped) {
   server.Serve("", Mode::StallSilent);
   refresh.Timer1Timer();
@@ -120,10 +158,133 @@ TEST_F(StalledDirectoryTest, RefreshWhileADownloadRunsIsDropped) {
 TEST_F(GetListThreadTest, ShutdownWaitsForTheRunningMergeWhileHandlingMessages) {
   server.Serve(fixtures::ReadFixture("headline_normal.dat"));
   refresh.Timer1Timer();
+  // The download is over and the merge waits for its first step, HideRows.
+  ASSERT_TRUE(window.WaitForPendingStep(kBound));
   refresh.WaitForListThread([&] { window.ProcessPending(); });
   EXPECT_FALSE(refresh.ListThreadRunning());
   EXPECT_EQ(table.Count(), 3);
   EXPECT_EQ(window.last_update_count, 1);
+}
+
+TEST_F(GetListThreadTest, ShutdownDuringADripFedDownloadEndsWithinAboutASecond) {
+  server.Serve(testing::Headline({testing::Named("a"), testing::Named("b")}));
+  RefreshAndWait();
+  const std::vector<std::string> steps = window.Steps();
+  server.Serve(LongHeadline(), Mode::Drip);  // the headline's own time-outs: a minute
+  refresh.Timer1Timer();
+  ASSERT_TRUE(server.WaitForRequests(2, kBound));
+  const auto start = std::chrono::steady_clock::now();
+  refresh.WaitForListThread([&] { window.ProcessPending(); });
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, 3s) << "libcurl polls the cancel check about once a second";
+  EXPECT_FALSE(refresh.ListThreadRunning());
+  EXPECT_THAT(Names(), ::testing::ElementsAre("b", "a"));
+  EXPECT_EQ(window.Steps(), steps);
+}
+
+// A refresh that the test destroys on its own thread, the user-interface thread.
+class DestroyedRefreshTest : public ::testing::Test {
+ protected:
+  DestroyedRefreshTest()
+      : refresh(std::make_unique<THeadlineRefresh>(window, table,
+                                                   server.BaseUrl() + "/stats/list.v2.zdat",
+                                                   HeadlineHttpSettings())) {}
+
+  // Destroys the refresh; true when that took less than `bound`. Were it to deadlock, a
+  // watchdog runs the waiting steps from its own thread after 20 s, so the test ends.
+  bool DestroyWithin(std::chrono::milliseconds bound) {
+    std::atomic<bool> destroyed{false};
+    std::atomic<bool> rescued{false};
+    std::thread watchdog([&] {
+      const auto give_up = std::chrono::steady_clock::now() + kBound;
+      while (!destroyed.load()) {
+        if (std::chrono::steady_clock::now() > give_up) {
+          rescued.store(true);
+          window.ProcessPending();
+        }
+        std::this_thread::sleep_for(10ms);
+      }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    refresh.reset();
+    const auto took = std::chrono::steady_clock::now() - start;
+    destroyed.store(true);
+    watchdog.join();
+    EXPECT_FALSE(rescued.load()) << "destroying the refresh did not end within 20 s";
+    return took < bound;
+  }
+
+  HeadlineServer server;
+  TStationTable table;
+  testing::TestListWindow window{table};
+  std::unique_ptr<THeadlineRefresh> refresh;
+};
+
+TEST_F(DestroyedRefreshTest, DuringTheDownloadCutsItOffAndChangesNothing) {
+  server.Serve(LongHeadline(), Mode::Drip);
+  refresh->Timer1Timer();
+  ASSERT_TRUE(server.WaitForRequests(1, kBound));
+  EXPECT_TRUE(DestroyWithin(3s));
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_TRUE(window.Steps().empty());
+}
+
+TEST_F(DestroyedRefreshTest, WhileTheMergeWaitsForAStepRunsTheStepsToTheEnd) {
+  server.Serve(fixtures::ReadFixture("headline_normal.dat"));
+  refresh->Timer1Timer();
+  ASSERT_TRUE(window.WaitForPendingStep(kBound));  // HideRows, queued for this thread
+  EXPECT_TRUE(DestroyWithin(kBound));
+  EXPECT_EQ(table.Count(), 3);  // the merge had begun: it ran to its end
+  EXPECT_THAT(window.Steps(), ::testing::ElementsAre("HideRows", "RestoreRows", "SortList",
+                                                     "ReselectStation", "ShowLastUpdate"));
+}
+
+TEST_F(DestroyedRefreshTest, WithNoDownloadEverStartedOrAfterOneEnded) {
+  refresh.reset();
+  refresh = std::make_unique<THeadlineRefresh>(window, table, server.BaseUrl() + "/",
+                                               HeadlineHttpSettings());
+  server.Serve(testing::Headline({testing::Named("a")}));
+  refresh->Timer1Timer();
+  ASSERT_TRUE(window.PumpUntil([&] { return !refresh->ListThreadRunning(); }, kBound));
+  EXPECT_TRUE(DestroyWithin(1s));
+  EXPECT_EQ(table.Count(), 1);
+}
+
+// While it exists, no thread can be started: every new thread would ask for a stack larger
+// than the address space.
+class NoNewThreads {
+ public:
+  NoNewThreads() {
+    pthread_getattr_default_np(&saved_);
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    pthread_attr_setstacksize(&huge, std::size_t{1} << 47);
+    set_ = pthread_setattr_default_np(&huge) == 0;
+    pthread_attr_destroy(&huge);
+  }
+  ~NoNewThreads() {
+    pthread_setattr_default_np(&saved_);
+    pthread_attr_destroy(&saved_);
+  }
+  bool Set() const { return set_; }
+
+ private:
+  pthread_attr_t saved_;
+  bool set_ = false;
+};
+
+TEST_F(GetListThreadTest, ThreadThatCannotStartLeavesNothingRunning) {
+  server.Serve(testing::Headline({testing::Named("a")}));
+  {
+    NoNewThreads no_threads;
+    ASSERT_TRUE(no_threads.Set());
+    EXPECT_THROW(refresh.Timer1Timer(), std::system_error);
+  }
+  ASSERT_FALSE(refresh.ListThreadRunning());
+  refresh.WaitForListThread([&] { window.ProcessPending(); });  // returns at once
+  EXPECT_EQ(server.RequestCount(), 0);
+  RefreshAndWait();  // the next tick starts one
+  EXPECT_EQ(table.Count(), 1);
 }
 
 TEST_F(GetListThreadTest, UserInterfaceReadersMeetRunningMergesSafely) {

@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <numeric>
 #include <random>
 
 #include "text/collation.h"
@@ -93,16 +97,20 @@ TEST(StationTable, IndexOfAgreesWithALinearSearchUnderChurn) {
   }
 }
 
-// The list's quicksort on a plain vector of (value, key), comparing values only, to check
-// the table's result including the order it leaves equal entries in.
-void ReferenceSort(std::vector<std::pair<int, int>>& v, int left, int right) {
+// The list's quicksort as it was before its recursion went into the smaller part: recursion
+// into the left part and the loop over the right. `items` holds item numbers; compare(a, b)
+// compares two items, b always the partition entry. `deepest` gets the deepest recursion.
+template <typename Compare>
+void PresentQuickSort(std::vector<int>& items, int left, int right, Compare& compare,
+                      int* deepest = nullptr, int depth = 0) {
+  if (deepest != nullptr) *deepest = std::max(*deepest, depth);
   do {
     int i = left, j = right, p = (left + right) / 2;
     do {
-      while (v[i].first < v[p].first) ++i;
-      while (v[j].first > v[p].first) --j;
+      while (compare(items[i], items[p]) < 0) ++i;
+      while (compare(items[j], items[p]) > 0) --j;
       if (i <= j) {
-        std::swap(v[i], v[j]);
+        std::swap(items[i], items[j]);
         if (p == i) {
           p = j;
         } else if (p == j) {
@@ -112,9 +120,23 @@ void ReferenceSort(std::vector<std::pair<int, int>>& v, int left, int right) {
         --j;
       }
     } while (i <= j);
-    if (left < j) ReferenceSort(v, left, j);
+    if (left < j) PresentQuickSort(items, left, j, compare, deepest, depth + 1);
     left = i;
   } while (left < right);
+}
+
+int ThreeWay(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+// The list's quicksort on a plain vector of (value, key), comparing values only, to check
+// the table's result including the order it leaves equal entries in.
+void ReferenceSort(std::vector<std::pair<int, int>>& v, int left, int right) {
+  std::vector<int> items(v.size());
+  std::iota(items.begin(), items.end(), 0);
+  auto by_value = [&](int a, int b) { return ThreeWay(v[a].first, v[b].first); };
+  PresentQuickSort(items, left, right, by_value);
+  std::vector<std::pair<int, int>> sorted;
+  for (const int item : items) sorted.push_back(v[static_cast<std::size_t>(item)]);
+  v = std::move(sorted);
 }
 
 TEST(StationTable, CustomSortIsTheListQuicksortIncludingEqualEntries) {
@@ -138,6 +160,133 @@ TEST(StationTable, CustomSortIsTheListQuicksortIncludingEqualEntries) {
       ASSERT_EQ(table.Key(i), key) << "round " << round << " row " << i;
       ASSERT_EQ(table.IndexOf(key), i);
     }
+  }
+}
+
+// Values that make every partition of the list's quicksort as uneven as it can be, found by
+// an adversary (after McIlroy's "A killer adversary for quicksort"): items start undecided,
+// a partition entry is decided when first compared, as the largest value still free (or the
+// smallest, as `largest` says for each), and undecided items compare as if below (or above)
+// it. The decisions are consistent, so the sort takes the same course on the values found.
+std::vector<int> AdversarialValues(int count, const std::function<bool()>& largest) {
+  constexpr int kUndecided = -1;
+  std::vector<int> value(static_cast<std::size_t>(count), kUndecided);
+  std::vector<bool> undecided_above(static_cast<std::size_t>(count));
+  int high = 2 * count;  // decided values count down from here and up from 1
+  int low = 1;
+  auto compare = [&](int a, int b) {
+    if (value[b] == kUndecided) {
+      undecided_above[b] = !largest();
+      value[b] = undecided_above[b] ? low++ : high--;
+    }
+    if (value[a] == kUndecided) return undecided_above[b] ? 1 : -1;
+    return ThreeWay(value[a], value[b]);
+  };
+  std::vector<int> items(static_cast<std::size_t>(count));
+  std::iota(items.begin(), items.end(), 0);
+  PresentQuickSort(items, 0, count - 1, compare);
+  // Items never decided were only ever compared with partition entries decided as largest
+  // (they sit below every such one) or as smallest (above): the middle value fits both.
+  for (int& v : value)
+    if (v == kUndecided) v = count;
+  return value;
+}
+
+// A table whose entry i carries values[i] as its ListIndex, its key the number i.
+void FillTable(TStationTable& table, const std::vector<int>& values) {
+  for (int i = static_cast<int>(values.size()); i-- > 0;) {
+    auto record = Station(std::to_string(i));
+    record->ListIndex = values[static_cast<std::size_t>(i)];
+    table.InsertFront(std::to_string(i), std::move(record));
+  }
+}
+
+// Sorts the table by ListIndex; the most stack the comparisons found in use below `base`.
+std::size_t SortByListIndex(TStationTable& table, const char* base) {
+  std::uintptr_t lowest = reinterpret_cast<std::uintptr_t>(base);
+  table.CustomSort([&](int i, int j) {
+    const char marker = 0;
+    lowest = std::min(lowest, reinterpret_cast<std::uintptr_t>(&marker));
+    return ThreeWay(table.Record(i).ListIndex, table.Record(j).ListIndex);
+  });
+  return reinterpret_cast<std::uintptr_t>(base) - lowest;
+}
+
+TEST(StationTable, SortOrderIsThePresentAlgorithmsOnRandomAndAdversarialOrders) {
+  std::mt19937 random(29);
+  std::vector<std::pair<std::string, std::vector<int>>> inputs;
+  for (int round = 0; round < 100; ++round) {
+    const int count = 2 + static_cast<int>(random() % 300);
+    const int spread = 1 + static_cast<int>(random() % (round % 2 ? 5 : 1000));
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i) values.push_back(static_cast<int>(random() % spread));
+    inputs.emplace_back("random " + std::to_string(round), values);
+  }
+  for (const int count : {2, 3, 4, 5, 17, 500}) {
+    std::vector<int> ascending(count), descending(count), organ_pipe(count), equal(count, 7);
+    for (int i = 0; i < count; ++i) {
+      ascending[i] = i;
+      descending[i] = count - i;
+      organ_pipe[i] = std::min(i, count - 1 - i);
+    }
+    inputs.emplace_back("ascending", ascending);
+    inputs.emplace_back("descending", descending);
+    inputs.emplace_back("organ pipe", organ_pipe);
+    inputs.emplace_back("equal", equal);
+    inputs.emplace_back("adversary, largest", AdversarialValues(count, [] { return true; }));
+    inputs.emplace_back("adversary, smallest", AdversarialValues(count, [] { return false; }));
+    inputs.emplace_back("adversary, mixed",
+                        AdversarialValues(count, [&] { return random() % 2 == 0; }));
+  }
+  for (const auto& [name, values] : inputs) {
+    const int count = static_cast<int>(values.size());
+    std::vector<int> expected(values.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    auto by_value = [&](int a, int b) { return ThreeWay(values[a], values[b]); };
+    PresentQuickSort(expected, 0, count - 1, by_value);
+
+    TStationTable table;
+    FillTable(table, values);
+    const char base = 0;
+    SortByListIndex(table, &base);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(table.Key(i), std::to_string(expected[i]))
+          << name << ", " << count << " entries, row " << i;
+    }
+  }
+}
+
+TEST(StationTable, SortStackStaysShallowOnAdversarialOrders) {
+  // Every partition peels off one entry: the present algorithm recursed once per entry, and
+  // 70 000 such stations overflowed an 8 MB stack. Quadratic time stays (the algorithm's).
+  constexpr int kCount = 5000;
+  std::mt19937 random(5);
+  const struct {
+    const char* name;
+    std::vector<int> values;
+    int present_depth;  // at least, in the present algorithm
+  } inputs[] = {
+      {"largest", AdversarialValues(kCount, [] { return true; }), kCount - 2},
+      {"smallest", AdversarialValues(kCount, [] { return false; }), 0},  // its loop's side
+      {"mixed", AdversarialValues(kCount, [&] { return random() % 2 == 0; }), kCount / 3},
+  };
+  for (const auto& [name, values, least_depth] : inputs) {
+    std::vector<int> items(kCount);
+    std::iota(items.begin(), items.end(), 0);
+    auto by_value = [&](int a, int b) { return ThreeWay(values[a], values[b]); };
+    int present_depth = 0;
+    PresentQuickSort(items, 0, kCount - 1, by_value, &present_depth);
+    EXPECT_GE(present_depth, least_depth) << name << ": the adversary lost its edge";
+
+    TStationTable table;
+    FillTable(table, values);
+    const char base = 0;
+    const std::size_t used = SortByListIndex(table, &base);
+    // A frame per level, at most log2(5000) < 13 levels; one level per entry would take
+    // hundreds of kilobytes.
+    EXPECT_LT(used, 64u * 1024u) << name;
+    for (int i = 1; i < kCount; ++i)
+      ASSERT_LE(table.Record(i - 1).ListIndex, table.Record(i).ListIndex) << name;
   }
 }
 

@@ -102,6 +102,15 @@ class TestListWindow : public TListWindow {
     for (auto& task : tasks) task();
   }
 
+  void ProcessPendingMessages() override { ProcessPending(); }
+
+  // Waits, without running anything, until a synchronized step waits for this thread;
+  // false when none comes within `timeout`.
+  bool WaitForPendingStep(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(queue_mutex_);
+    return queue_changed_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
+  }
+
   // Handles messages until `done` holds or `timeout` passes; false on a time-out.
   bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -31,6 +31,8 @@ TEST(HeadlineHttpSettings, GuardsAgainstStalls) {
   EXPECT_EQ(settings.connect_timeout_ms, 10'000);
   EXPECT_EQ(settings.low_speed_limit, 1);
   EXPECT_EQ(settings.low_speed_time_s, 30);
+  EXPECT_EQ(settings.timeout_ms, 60'000);
+  EXPECT_EQ(settings.max_body_bytes, 32u * 1024 * 1024);
 }
 
 TEST(HttpSettings, DefaultClientSendsNoUserAgentAndNoEncoding) {

@@ -86,7 +86,51 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{Mode::Truncated, 200, 200, CURLE_PARTIAL_FILE,
                     curl_easy_strerror(CURLE_PARTIAL_FILE)},
         FailureCase{Mode::CorruptGzip, 200, 200, CURLE_BAD_CONTENT_ENCODING,
-                    curl_easy_strerror(CURLE_BAD_CONTENT_ENCODING)}));
+                    curl_easy_strerror(CURLE_BAD_CONTENT_ENCODING)},
+        // Cut short with a Content-Length that matches: only the compressed stream tells.
+        FailureCase{Mode::GzipCut, 200, 200, CURLE_PARTIAL_FILE,
+                    "the compressed body was cut short"},
+        FailureCase{Mode::DeflateCut, 200, 200, CURLE_PARTIAL_FILE,
+                    "the compressed body was cut short"}));
+
+// A response that is only what the server sent before it closed the connection.
+struct RawCase {
+  const char* response;
+  bool complete;  // a whole response head: an empty body then is a body
+};
+
+class HttpGetRawResponse : public ::testing::TestWithParam<RawCase> {};
+
+TEST_P(HttpGetRawResponse, HeadCutShortIsAnErrorAndNeverAnEmptyBody) {
+  HeadlineServer server;
+  server.Serve(GetParam().response, Mode::Raw);
+  HttpClient client(HeadlineHttpSettings());
+  const std::string url = server.BaseUrl() + "/stats/list.v2.zdat";
+  if (GetParam().complete) {
+    EXPECT_EQ(client.Get(url), "");
+    EXPECT_EQ(client.Head(url), 200);
+    return;
+  }
+  EXPECT_THROW(client.Get(url), HttpError);
+  EXPECT_THROW(client.Head(url), HttpError);
+  try {
+    client.Get(url);
+  } catch (const HttpError& error) {
+    EXPECT_NE(error.CurlCode(), CURLE_OK);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CutPoints, HttpGetRawResponse,
+    ::testing::Values(RawCase{"HTTP/1.1 200 OK\r\nContent-Le", false},
+                      RawCase{"HTTP/1.1 200 OK\r\n", false},
+                      RawCase{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n", false},
+                      RawCase{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r", false},
+                      RawCase{"HTTP/1.1 200", false},
+                      RawCase{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", false},
+                      RawCase{"", false},
+                      RawCase{"HTTP/1.1 200 OK\r\n\r\n", true},
+                      RawCase{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", true}));
 
 TEST(HttpGet, RefusedConnectionThrowsWithoutStatus) {
   const RefusingPort port;
