@@ -101,9 +101,10 @@ void TForm1::SetRowPainter(const TRowPainter* painter) {
 
 void TForm1::WaitForListThread() {
   for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4}) timer->stop();
-  if (refresh_)
-    refresh_->WaitForListThread([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+  if (refresh_) refresh_->WaitForListThread([this] { ProcessPendingMessages(); });
 }
+
+void TForm1::ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TForm1::FormDestroy() {
   // The audio output is stopped and released here once the player lands.

@@ -92,6 +92,7 @@ class TForm1 : public QMainWindow, public TListWindow {
   void ReselectStation() override;
   void ShowLastUpdate() override;
   void ApplyEvents(TGetListThread& thread, TLadioClass& station) override;
+  void ProcessPendingMessages() override;  // runs the queued steps while the UI thread waits
 
  public slots:
   void Timer1Timer();

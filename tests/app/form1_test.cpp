@@ -8,8 +8,11 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/form1.h"
 #include "directory/headline_builder.h"
@@ -247,24 +250,53 @@ TEST_F(Form1Test, ThePlayButtonSpringsBackWithoutASelection) {
   EXPECT_FALSE(form->ToolPlay->isChecked());
 }
 
-TEST_F(Form1Test, ClosingDuringADownloadWaitsForItsMerge) {
-  // The server sends the headline and holds the connection open until it is stopped, which
-  // a timer does while the window waits.
+TEST_F(Form1Test, ClosingDuringAStalledDownloadCancelsItAndChangesNothing) {
+  // The server sends the headline and then holds the connection open for ever; only the
+  // shutdown's cancel can end the download. The watchdog keeps a failure from hanging.
   server->Serve(fixtures::ReadFixture("headline_normal.dat"), HeadlineServer::Mode::Stall);
   form->show();
   ASSERT_TRUE(server->WaitForRequests(1, std::chrono::milliseconds(kBoundMs)));
   ASSERT_TRUE(form->ListThreadRunning());
   form->close();
-  bool stopped = false;
-  QTimer::singleShot(200, [&] {
+  bool watchdog_fired = false;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    watchdog_fired = true;
     server.reset();
-    stopped = true;
   });
+  watchdog.start(kBoundMs);
   form->WaitForListThread();
-  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(watchdog_fired);
   EXPECT_FALSE(form->ListThreadRunning());
-  EXPECT_EQ(form->Table().Count(), 3);  // the merge finished before the wait ended
+  EXPECT_EQ(form->Table().Count(), 0);  // a cancelled download merges nothing
   form.reset();
+}
+
+// Notes when the merge first waits for a step on the user-interface thread.
+class StepObservingForm1 : public TForm1 {
+ public:
+  using TForm1::TForm1;
+  void Synchronize(const std::function<void()>& step) override {
+    step_queued.store(true);
+    TForm1::Synchronize(step);
+  }
+  std::atomic<bool> step_queued{false};
+};
+
+TEST_F(Form1Test, ClosingWhileTheMergeWaitsForAStepWaitsForTheMerge) {
+  server->Serve(fixtures::ReadFixture("headline_normal.dat"));
+  auto observed = std::make_unique<StepObservingForm1>(OptionsFor(*server));
+  observed->show();
+  // No events are handled here, so the merge stays at its first step until the wait below.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+  while (!observed->step_queued.load() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(observed->step_queued.load());
+  observed->close();
+  observed->WaitForListThread();
+  EXPECT_FALSE(observed->ListThreadRunning());
+  EXPECT_EQ(observed->Table().Count(), 3);  // the merge finished before the wait ended
 }
 
 }  // namespace
