@@ -39,9 +39,20 @@ class TMatchCORE : public TRegularExpression {
   }
 
  private:
+  // The procedures over either kind of automaton (complete, or built on demand).
+  template <typename Automaton>
+  bool MatchPlainIn(const Automaton& automaton, std::string_view text, std::size_t& start,
+                    std::size_t& end) const;
+  template <typename Automaton>
+  bool MatchAnchoredIn(const Automaton& automaton, std::string_view text, std::size_t& start,
+                       std::size_t& end) const;
   // End of the longest run from pos, "$" tried where the automaton stops; kNone if none.
-  std::size_t LongestFrom(std::string_view text, std::size_t pos, TRE_DFA::State state) const;
-  std::size_t LongestAtLineStart(std::string_view text, std::size_t pos, TRE_DFA::State state) const;
+  template <typename Automaton>
+  std::size_t LongestFrom(const Automaton& automaton, std::string_view text, std::size_t pos,
+                          TRE_DFA::State state) const;
+  template <typename Automaton>
+  std::size_t LongestAtLineStart(const Automaton& automaton, std::string_view text,
+                                 std::size_t pos, TRE_DFA::State state) const;
 
   TMatchCORE_LineSeparator line_separator_ = mcls_CRLF;
 };

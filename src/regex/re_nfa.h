@@ -25,7 +25,7 @@ struct TRENFATransition {
 class TRE_NFA {
  public:
   // A generous bound against patterns like "((((a+)+)+)+...)" whose copies double per level.
-  static constexpr int kMaxStates = 1 << 20;
+  static constexpr int kMaxStates = 1 << 16;
 
   TRE_NFA(const TREParser& parser, TREChar line_start_code, TREChar line_end_code);
 
