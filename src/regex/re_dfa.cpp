@@ -33,7 +33,7 @@ TRE_DFA::~TRE_DFA() = default;
 // identical or disjoint. Ranges taken by exactly the same transitions can never lead
 // different ways and become one class, as RE2's ComputeByteMap merges bytes.
 void TRE_DFA::ComputeClasses(const TRE_NFA& nfa,
-                             std::vector<std::vector<std::pair<std::uint16_t, int>>>& moves) {
+                             std::vector<TRESubsetBuilder::ClassMove>& moves) {
   const int n = nfa.StateCount();
   std::map<std::uint32_t, Signature> by_range;  // ordered by lo, which fixes the numbering
   for (int k = 0; k < n; ++k) {
@@ -57,9 +57,9 @@ void TRE_DFA::ComputeClasses(const TRE_NFA& nfa,
   class_size_.assign(static_cast<std::size_t>(class_count_), 0);
   class_code_.assign(static_cast<std::size_t>(class_count_), 0);
 
-  moves.assign(static_cast<std::size_t>(n), {});
+  moves.clear();
   for (const auto& [signature, character_class] : class_of_signature) {
-    for (const auto& [from, target] : signature) moves[from].emplace_back(character_class, target);
+    for (const auto& [from, target] : signature) moves.push_back({from, character_class, target});
   }
 
   // Codes to classes: the 256 one-byte codes, and a row of second bytes per lead byte. A
@@ -131,16 +131,16 @@ void TRE_DFA::Build() {
   nfa_ = nullptr;  // what is needed of it is copied below
   has_line_start_ = nfa.HasLineStart();
   has_line_end_ = nfa.HasLineEnd();
-  std::vector<std::vector<std::pair<std::uint16_t, int>>> moves;
+  std::vector<TRESubsetBuilder::ClassMove> moves;
   ComputeClasses(nfa, moves);
   line_start_column_ = static_cast<unsigned>(class_count_);
   line_end_column_ = line_start_column_ + 1;
   builder_ = std::make_unique<TRESubsetBuilder>(nfa, moves, line_start_column_, line_end_column_);
-  moves.clear();
-  moves.shrink_to_fit();
+  moves = {};
   if (!BuildComplete()) StartOnDemand();
-  ComputeLiteralPrefix();
-  ComputeStartSearches();
+  std::vector<std::uint8_t> live;
+  ComputeLiteralPrefix(live);
+  ComputeStartSearches(live);
 }
 
 // Every state, breadth first from the start, while they fit the budget of a complete
@@ -238,15 +238,14 @@ TRE_DFA::State TRE_DFA::BuildStep(State state, unsigned column) const {
   return next;
 }
 
-std::vector<bool> TRE_DFA::LiveColumns(State state) const {
-  std::vector<bool> live(static_cast<std::size_t>(line_end_column_) + 1, false);
-  if (state == 0) return live;
+void TRE_DFA::LiveColumns(State state, std::vector<std::uint8_t>& live) const {
   if (!Complete()) {
     builder_->LiveColumns(static_cast<int>(state / stride_), live);
-    return live;
+    return;
   }
+  live.assign(static_cast<std::size_t>(line_end_column_) + 1, 0);
+  if (state == 0) return;
   for (std::size_t column = 0; column < live.size(); ++column) live[column] = table_[state + column] != 0;
-  return live;
 }
 
 TRE_DFA::State TRE_DFA::Follow(State state, unsigned column) const {
@@ -279,7 +278,7 @@ int TRE_DFA::SingleFirstByte() const {
 // The strongest search the first characters allow: the literal prefix; else the few
 // double-byte first characters as byte pairs beside the few one-byte ones; else the table
 // of first bytes.
-void TRE_DFA::ComputeStartSearches() {
+void TRE_DFA::ComputeStartSearches(std::vector<std::uint8_t>& live) {
   // Runs of bytes for which `live` holds, as ranges.
   const auto ranges_of = [](const auto& live) {
     ByteRanges ranges;
@@ -295,14 +294,14 @@ void TRE_DFA::ComputeStartSearches() {
   };
   // The first characters: one-byte ones as ranges of bytes, double-byte ones as ranges of
   // second bytes per row of lead_rows_ (lead bytes share rows, so each is looked at once).
-  const std::vector<bool> live = LiveColumns(start_);
+  LiveColumns(start_, live);
   const ByteRanges singles = ranges_of([&](unsigned byte) {
-    return byte != 0 && live[byte_class_[byte]];  // or a lone lead byte
+    return byte != 0 && live[byte_class_[byte]] != 0;  // or a lone lead byte
   });
   std::vector<ByteRanges> seconds_of_row;
   for (std::size_t base = 0; base < lead_rows_.size(); base += 256) {
     seconds_of_row.push_back(ranges_of([&](unsigned second) {
-      return live[lead_rows_[base + second]];
+      return live[lead_rows_[base + second]] != 0;
     }));
   }
   const auto seconds_of = [&](unsigned lead) -> const ByteRanges& {
@@ -363,14 +362,14 @@ void TRE_DFA::ComputeStartSearches() {
   }
 }
 
-void TRE_DFA::ComputeLiteralPrefix() {
+void TRE_DFA::ComputeLiteralPrefix(std::vector<std::uint8_t>& live) {
   std::string& prefix = literal_prefix_;
   prefix.clear();
   State state = start_;
   // A state where "$" can hold ends the prefix too: a run may end there.
   for (;;) {
     if (Accepting(state) || prefix.size() >= 32) break;
-    const std::vector<bool> live = LiveColumns(state);
+    LiveColumns(state, live);
     if (live[line_end_column_]) break;
     unsigned only = 0;
     for (unsigned character_class = 1; character_class < static_cast<unsigned>(class_count_);

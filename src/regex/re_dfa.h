@@ -122,16 +122,17 @@ class TRE_DFA {
   static constexpr State kUnknown = ~State{0};  // a step not built yet
 
   unsigned ClassOf(TREChar code) const;
-  void ComputeClasses(const TRE_NFA& nfa, std::vector<std::vector<std::pair<std::uint16_t, int>>>& moves);
+  void ComputeClasses(const TRE_NFA& nfa, std::vector<TRESubsetBuilder::ClassMove>& moves);
   bool BuildComplete();
   void StartOnDemand();
   void AppendRow(int id) const;
   State BuildStep(State state, unsigned column) const;
-  // For the analyses below, either kind: the columns `state` moves on, and where to.
-  std::vector<bool> LiveColumns(State state) const;
+  // For the analyses below, either kind: live[c] := whether `state` moves on column c;
+  // and where it goes.
+  void LiveColumns(State state, std::vector<std::uint8_t>& live) const;
   State Follow(State state, unsigned column) const;
-  void ComputeLiteralPrefix();
-  void ComputeStartSearches();
+  void ComputeLiteralPrefix(std::vector<std::uint8_t>& live);
+  void ComputeStartSearches(std::vector<std::uint8_t>& live);
 
   const TRE_NFA* nfa_;  // until Build begins
   // Only while building, or for good when states are built on demand.

@@ -4,27 +4,38 @@
 
 namespace tavimo {
 
-TRESubsetBuilder::TRESubsetBuilder(
-    const TRE_NFA& nfa, const std::vector<std::vector<std::pair<std::uint16_t, int>>>& class_moves,
-    unsigned line_start_column, unsigned line_end_column)
+TRESubsetBuilder::TRESubsetBuilder(const TRE_NFA& nfa, const std::vector<ClassMove>& class_moves,
+                                   unsigned line_start_column, unsigned line_end_column)
     : nfa_states_(nfa.StateCount()), start_(nfa.Start()), final_(nfa.Final()) {
-  const int n = nfa_states_;
-  move_begin_.reserve(static_cast<std::size_t>(n) + 1);
-  empty_begin_.reserve(static_cast<std::size_t>(n) + 1);
-  for (int k = 0; k < n; ++k) {
-    move_begin_.push_back(static_cast<std::uint32_t>(moves_.size()));
-    empty_begin_.push_back(static_cast<std::uint32_t>(empty_targets_.size()));
-    for (const auto& [character_class, target] : class_moves[static_cast<std::size_t>(k)]) {
-      moves_.push_back({character_class, target});
-    }
-    for (const TRENFATransition& t : nfa.Transitions(k)) {
-      if (t.move == nm_Empty) empty_targets_.push_back(t.target);
-      if (t.move == nm_LineStart) moves_.push_back({line_start_column, t.target});
-      if (t.move == nm_LineEnd) moves_.push_back({line_end_column, t.target});
+  // Grouped by the state they leave, each state's class moves in the order given.
+  const auto n = static_cast<std::size_t>(nfa_states_);
+  move_begin_.assign(n + 1, 0);
+  empty_begin_.assign(n + 1, 0);
+  for (const ClassMove& move : class_moves) ++move_begin_[static_cast<std::size_t>(move.from) + 1];
+  for (std::size_t k = 0; k < n; ++k) {
+    for (const TRENFATransition& t : nfa.Transitions(static_cast<int>(k))) {
+      if (t.move == nm_Empty) ++empty_begin_[k + 1];
+      if (t.move == nm_LineStart || t.move == nm_LineEnd) ++move_begin_[k + 1];
     }
   }
-  move_begin_.push_back(static_cast<std::uint32_t>(moves_.size()));
-  empty_begin_.push_back(static_cast<std::uint32_t>(empty_targets_.size()));
+  for (std::size_t k = 0; k < n; ++k) {
+    move_begin_[k + 1] += move_begin_[k];
+    empty_begin_[k + 1] += empty_begin_[k];
+  }
+  moves_.resize(move_begin_[n]);
+  empty_targets_.resize(empty_begin_[n]);
+  std::vector<std::uint32_t> next(move_begin_.begin(), move_begin_.end() - 1);
+  for (const ClassMove& move : class_moves) {
+    moves_[next[static_cast<std::size_t>(move.from)]++] = {move.character_class, move.target};
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    std::uint32_t empty = empty_begin_[k];
+    for (const TRENFATransition& t : nfa.Transitions(static_cast<int>(k))) {
+      if (t.move == nm_Empty) empty_targets_[empty++] = t.target;
+      if (t.move == nm_LineStart) moves_[next[k]++] = {line_start_column, t.target};
+      if (t.move == nm_LineEnd) moves_[next[k]++] = {line_end_column, t.target};
+    }
+  }
   slot_of_column_.assign(line_end_column + 1, -1);
 }
 
@@ -122,9 +133,10 @@ bool TRESubsetBuilder::Target(int id, unsigned column, TRE_NFAStateSet& out) {
   return any;
 }
 
-void TRESubsetBuilder::LiveColumns(int id, std::vector<bool>& live) const {
-  live.assign(slot_of_column_.size(), false);
-  ForEachMove(id, [&](const Move& move) { live[move.column] = true; });
+void TRESubsetBuilder::LiveColumns(int id, std::vector<std::uint8_t>& live) const {
+  live.assign(slot_of_column_.size(), 0);
+  if (id == 0) return;
+  ForEachMove(id, [&](const Move& move) { live[move.column] = 1; });
 }
 
 void TRESubsetBuilder::KeepFirst(int keep) {

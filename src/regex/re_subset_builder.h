@@ -22,10 +22,14 @@ class TRESubsetBuilder {
     std::uint32_t column;
     int target;
   };
-  // class_moves[k]: the (class, target) of NFA state k's range transitions; the anchors
-  // move on their own columns.
-  TRESubsetBuilder(const TRE_NFA& nfa,
-                   const std::vector<std::vector<std::pair<std::uint16_t, int>>>& class_moves,
+  // A range transition of the NFA by the class of its range.
+  struct ClassMove {
+    int from;
+    std::uint16_t character_class;
+    int target;
+  };
+  // The anchors of the NFA move on their own columns.
+  TRESubsetBuilder(const TRE_NFA& nfa, const std::vector<ClassMove>& class_moves,
                    unsigned line_start_column, unsigned line_end_column);
 
   // States are numbered from 1 in the order they are added; 0 is the dead state.
@@ -48,7 +52,7 @@ class TRESubsetBuilder {
   // The closed target set of state `id` on one column into `out`; false when it is empty.
   bool Target(int id, unsigned column, TRE_NFAStateSet& out);
   // live[c] := whether state `id` moves on column c, for every column.
-  void LiveColumns(int id, std::vector<bool>& live) const;
+  void LiveColumns(int id, std::vector<std::uint8_t>& live) const;
 
   // Forgets every state after the first `keep`; their ids are given out again.
   void KeepFirst(int keep);
