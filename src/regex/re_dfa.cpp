@@ -196,12 +196,22 @@ void TRE_DFA::StartOnDemand() {
   if (fixed + kMinCachedStates * bytes_per_state > kMaxBytes) RaiseTooComplex();
   builder_->SetMaxStates(static_cast<int>((kMaxBytes - fixed) / bytes_per_state));
   builder_->KeepFirst(0);
+  builder_->ReleaseRowSpace();
   scratch_ = TRE_NFAStateSet(builder_->NfaStates());
   table_.assign(stride_, 0);
   AppendRow(builder_->AddStart());
   start_ = static_cast<State>(stride_);
   if (has_line_start_) LazyStep(start_, line_start_column_);
   pinned_ = builder_->Count();
+}
+
+std::size_t TRE_DFA::ByteSize() const {
+  std::size_t bytes = table_.size() * sizeof(State) + lead_rows_.size() * sizeof(std::uint16_t);
+  if (!Complete()) {
+    bytes += builder_->FixedBytes() + scratch_.ByteSize() +
+             static_cast<std::size_t>(builder_->Count()) * (builder_->SetBytes() + kStateOverhead);
+  }
+  return bytes;
 }
 
 void TRE_DFA::AppendRow(int id) const {

@@ -117,6 +117,8 @@ class TRE_DFA {
   int ClassCount() const { return class_count_; }
   // Times the cache of an automaton built on demand was emptied.
   int CacheResets() const { return cache_resets_; }
+  // The bytes the automaton holds, as its budget counts them (at most kMaxBytes).
+  std::size_t ByteSize() const;
 
  private:
   static constexpr State kUnknown = ~State{0};  // a step not built yet

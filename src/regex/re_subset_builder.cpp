@@ -42,7 +42,7 @@ TRESubsetBuilder::TRESubsetBuilder(const TRE_NFA& nfa, const std::vector<ClassMo
 std::size_t TRESubsetBuilder::FixedBytes() const {
   return (move_begin_.size() + empty_begin_.size()) * sizeof(std::uint32_t) +
          moves_.size() * sizeof(Move) + empty_targets_.size() * sizeof(int) +
-         slot_of_column_.size() * sizeof(int);
+         slot_of_column_.size() * sizeof(int) + static_cast<std::size_t>(nfa_states_) * sizeof(int);
 }
 
 template <typename Visit>
@@ -137,6 +137,11 @@ void TRESubsetBuilder::LiveColumns(int id, std::vector<std::uint8_t>& live) cons
   live.assign(slot_of_column_.size(), 0);
   if (id == 0) return;
   ForEachMove(id, [&](const Move& move) { live[move.column] = 1; });
+}
+
+void TRESubsetBuilder::ReleaseRowSpace() {
+  pool_ = {};
+  touched_ = {};
 }
 
 void TRESubsetBuilder::KeepFirst(int keep) {

@@ -56,8 +56,11 @@ class TRESubsetBuilder {
 
   // Forgets every state after the first `keep`; their ids are given out again.
   void KeepFirst(int keep);
+  // Frees the space Row works in, once only single columns are asked for.
+  void ReleaseRowSpace();
 
-  // Bytes of one state's set, and of the copied moves, for the automaton's budget.
+  // Bytes of one state's set, and of the copied moves and the closure's stack, for the
+  // automaton's budget.
   std::size_t SetBytes() const { return TRE_NFAStateSet(nfa_states_).ByteSize(); }
   std::size_t FixedBytes() const;
 

@@ -301,5 +301,27 @@ TEST(ReExhaustive, GeneratedPatternsOnEveryShortText) {
   EXPECT_EQ(failures, 0);
 }
 
+// Patterns whose automaton is too large to build completely, so its states are built as
+// the texts reach them; each is checked to be one, then compared like the others.
+TEST(ReExhaustive, PatternsBuiltOnDemandOnEveryShortText) {
+  struct Inspected : TAWKStr {
+    using TRegularExpression::CurrentDFA;
+  };
+  const std::vector<std::string> patterns = {
+      ".*a.....", "(a|b)*a(a|b)(a|b)(a|b)(a|b)(a|b)", "^.*a.....$", ".*\x83\\.....",
+      ".*\\x83.....", "(.*a.....|b)*\\\\", "(^a|b).*a.....", "(a|b|\\n)*a.....$",
+      ".*[\\\\-\\x83].....(a|$)", "(a|b|\\r)*a.....\\r$", "(.*a.....|\\r)*$", "^(.*a.....)+",
+      ".*a.....\\n^",
+  };
+  for (const auto& pattern : patterns) {
+    Inspected matcher;
+    matcher.SetRegExp(pattern);
+    ASSERT_FALSE(matcher.CurrentDFA().Complete()) << test::Escape(pattern);
+  }
+  int failures = 0;
+  CompareAll(patterns, AllTexts(5), failures);
+  EXPECT_EQ(failures, 0);
+}
+
 }  // namespace
 }  // namespace tavimo
