@@ -147,7 +147,8 @@ void TRE_DFA::Build() {
 // automaton; false (and nothing laid out) when they do not.
 bool TRE_DFA::BuildComplete() {
   stride_ = static_cast<std::size_t>(class_count_) + 2;
-  const std::size_t bytes_per_state = stride_ * sizeof(State) + builder_->SetBytes() + kStateOverhead;
+  const std::size_t bytes_per_state =
+      stride_ * sizeof(State) + builder_->SetBytes() + kStateOverhead;
   builder_->SetMaxStates(static_cast<int>(std::min<std::size_t>(
       kMaxCompleteStates, kMaxCompleteBytes / bytes_per_state)));
   if (builder_->AddStart() == 0) return false;
@@ -190,7 +191,8 @@ bool TRE_DFA::BuildComplete() {
 void TRE_DFA::StartOnDemand() {
   stride_ = static_cast<std::size_t>(class_count_) + 3;
   flags_column_ = static_cast<unsigned>(class_count_) + 2;
-  const std::size_t bytes_per_state = stride_ * sizeof(State) + builder_->SetBytes() + kStateOverhead;
+  const std::size_t bytes_per_state =
+      stride_ * sizeof(State) + builder_->SetBytes() + kStateOverhead;
   const std::size_t fixed = builder_->FixedBytes() + lead_rows_.size() * sizeof(std::uint16_t) +
                             2 * builder_->SetBytes() + stride_ * sizeof(State);
   if (fixed + kMinCachedStates * bytes_per_state > kMaxBytes) RaiseTooComplex();

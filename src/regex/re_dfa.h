@@ -35,8 +35,8 @@ class TRE_DFA {
   // A state is the offset of its row in the table; 0 is the dead state ("none").
   using State = std::uint32_t;
   // A complete automaton has at most this many states and bytes (table and sets while
-  // building); rule patterns need a few dozen states. Beyond either, states are built on
-  // demand instead.
+  // building); the rule patterns of bench_regex need at most 16 states. Beyond either
+  // bound, states are built on demand instead.
   static constexpr int kMaxCompleteStates = 32;
   static constexpr std::size_t kMaxCompleteBytes = std::size_t{64} << 10;
   // What an automaton built on demand may hold: the copied NFA moves and the state cache,
@@ -51,15 +51,17 @@ class TRE_DFA {
   TRE_DFA(const TRE_DFA&) = delete;
   TRE_DFA& operator=(const TRE_DFA&) = delete;
 
-  // Builds every state when the automaton fits kMaxCompleteStates, else only the start;
-  // raises ERegExpParser when it cannot run within kMaxBytes at all.
+  // Builds every state when they fit the bounds of a complete automaton, else only the
+  // start; raises ERegExpParser when the automaton cannot run within kMaxBytes at all.
   void Build();
 
   // Whether every state was built; the search loops are chosen by this.
   bool Complete() const { return builder_ == nullptr; }
 
   State Start() const { return start_; }
-  bool Accepting(State state) const { return Complete() ? CompleteAccepting(state) : LazyAccepting(state); }
+  bool Accepting(State state) const {
+    return Complete() ? CompleteAccepting(state) : LazyAccepting(state);
+  }
   // The target of `state` on `code`, or 0 (what the search loops compute, one code at a time).
   State NextState(State state, TREChar code) const;
   State NextLineStart(State state) const { return Follow(state, line_start_column_); }

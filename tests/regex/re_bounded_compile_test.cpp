@@ -91,7 +91,9 @@ std::pair<int, int> ExpectedDotsMatch(const std::string& text, int dots) {
     for (std::size_t i = line; i + static_cast<std::size_t>(dots) < end; ++i) {
       if (text[i] == 'a') last = static_cast<long>(i);
     }
-    if (last >= 0) return {static_cast<int>(line) + 1, static_cast<int>(last - static_cast<long>(line)) + dots + 1};
+    if (last >= 0) {
+      return {static_cast<int>(line) + 1, static_cast<int>(last - static_cast<long>(line)) + dots + 1};
+    }
     line = end + 1;
   }
   return {0, 0};
