@@ -323,5 +323,27 @@ TEST(ReExhaustive, PatternsBuiltOnDemandOnEveryShortText) {
   EXPECT_EQ(failures, 0);
 }
 
+// The generated patterns again, each beside an alternative that no text of the alphabet can
+// match (it needs a "c") but whose automaton explodes, so that the whole automaton is built
+// on demand; the results must be those of the pattern alone.
+TEST(ReExhaustive, GeneratedPatternsBuiltOnDemandOnEveryShortText) {
+  struct Inspected : TAWKStr {
+    using TRegularExpression::CurrentDFA;
+  };
+  PatternGenerator generator(20260101);
+  std::vector<std::string> patterns;
+  for (int i = 0; i < 400; ++i) {
+    patterns.push_back("(" + generator.RegExp(2) + ")|(c|d)*c(c|d)(c|d)(c|d)(c|d)(c|d)");
+  }
+  for (const auto& pattern : patterns) {
+    Inspected matcher;
+    matcher.SetRegExp(pattern);
+    ASSERT_FALSE(matcher.CurrentDFA().Complete()) << test::Escape(pattern);
+  }
+  int failures = 0;
+  CompareAll(patterns, AllTexts(4), failures);
+  EXPECT_EQ(failures, 0);
+}
+
 }  // namespace
 }  // namespace tavimo
