@@ -196,7 +196,9 @@ void TRE_DFA::StartOnDemand() {
   const std::size_t fixed = builder_->FixedBytes() + lead_rows_.size() * sizeof(std::uint16_t) +
                             2 * builder_->SetBytes() + stride_ * sizeof(State);
   if (fixed + kMinCachedStates * bytes_per_state > kMaxBytes) RaiseTooComplex();
-  builder_->SetMaxStates(static_cast<int>((kMaxBytes - fixed) / bytes_per_state));
+  const std::size_t max_states = (kMaxBytes - fixed) / bytes_per_state;
+  builder_->SetMaxStates(static_cast<int>(max_states));
+  max_table_size_ = (max_states + 1) * stride_;
   builder_->KeepFirst(0);
   builder_->ReleaseRowSpace();
   scratch_ = TRE_NFAStateSet(builder_->NfaStates());
@@ -208,7 +210,7 @@ void TRE_DFA::StartOnDemand() {
 }
 
 std::size_t TRE_DFA::ByteSize() const {
-  std::size_t bytes = table_.size() * sizeof(State) + lead_rows_.size() * sizeof(std::uint16_t);
+  std::size_t bytes = table_.capacity() * sizeof(State) + lead_rows_.size() * sizeof(std::uint16_t);
   if (!Complete()) {
     bytes += builder_->FixedBytes() + scratch_.ByteSize() +
              static_cast<std::size_t>(builder_->Count()) * (builder_->SetBytes() + kStateOverhead);
@@ -217,7 +219,12 @@ std::size_t TRE_DFA::ByteSize() const {
 }
 
 void TRE_DFA::AppendRow(int id) const {
-  table_.resize((static_cast<std::size_t>(id) + 1) * stride_, kUnknown);
+  const std::size_t size = (static_cast<std::size_t>(id) + 1) * stride_;
+  // Grown by doubling, but never past the rows the budget allows.
+  if (size > table_.capacity()) {
+    table_.reserve(std::max(size, std::min(2 * table_.capacity(), max_table_size_)));
+  }
+  table_.resize(size, kUnknown);
   table_[static_cast<std::size_t>(id) * stride_ + flags_column_] = builder_->Accepting(id) ? 1 : 0;
 }
 

@@ -145,6 +145,7 @@ class TRE_DFA {
   mutable TRE_NFAStateSet scratch_;
   unsigned flags_column_ = 0;  // on demand: non-zero when the state accepts
   int pinned_ = 0;             // on demand: states that survive an emptied cache
+  std::size_t max_table_size_ = 0;  // on demand: the rows of as many states as may be cached
   mutable int cache_resets_ = 0;
   std::size_t stride_ = 0;
   State start_ = 0;
