@@ -1,22 +1,59 @@
 // The pattern matcher against RE2 on the event-rule workload: 30 rule patterns, each
 // assigned and matched against 1 000 station-field texts in CP932; compile time per pattern;
-// and one pattern over a 64 KiB text. RE2 runs in longest-match mode on bytes (Latin-1),
-// with its compiled objects cached, and must give the same start and length as we do.
-// After the runs, each Tavimo figure is printed as a ratio against its RE2 peer.
+// one pattern over a 64 KiB text; and a pattern whose complete automaton would explode,
+// compiled and matched, with the peak heap each engine needs for it. RE2 runs in
+// longest-match mode on bytes (Latin-1), with its compiled objects cached, and must give the
+// same start and length as we do. After the runs, each Tavimo figure is printed as a ratio
+// against its RE2 peer.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "regex/awk_str.h"
+#include "regex/re_dfa.h"
+#include "regex/re_nfa.h"
+#include "regex/re_parser.h"
 #include "text/cp932.h"
 #include "text/cp932_convert.h"
+
+// Heap bytes in use and their peak, counted by the global allocation functions below (the
+// benchmarks run on one thread).
+namespace {
+std::size_t heap_in_use = 0;
+std::size_t heap_peak = 0;
+
+void* CountedAllocate(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  heap_in_use += malloc_usable_size(block);
+  heap_peak = std::max(heap_peak, heap_in_use);
+  return block;
+}
+
+void CountedFree(void* block) noexcept {
+  if (block == nullptr) return;
+  heap_in_use -= malloc_usable_size(block);
+  std::free(block);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAllocate(size); }
+void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void operator delete(void* block) noexcept { CountedFree(block); }
+void operator delete[](void* block) noexcept { CountedFree(block); }
+void operator delete(void* block, std::size_t) noexcept { CountedFree(block); }
+void operator delete[](void* block, std::size_t) noexcept { CountedFree(block); }
 
 namespace {
 
@@ -312,6 +349,107 @@ void BM_LongText_RE2(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_LongText_RE2)->Arg(65536);
+
+// A pattern whose complete automaton has 2^21 states: ".*a" and 20 ".". Our "." is one
+// character (one or two bytes), RE2's one byte, so both compile the same text; for matching,
+// RE2 gets the spelling that reads CP932 characters as ours does (on these texts, whose
+// lines start at character boundaries, both then find the same matches).
+const std::string kWorst = ".*a" + std::string(20, '.');
+const std::string kWorstRe2Match =
+    "(?:[\\x81-\\x9f\\xe0-\\xfc][\\x00-\\xff]|[^\\n\\r\\x81-\\x9f\\xe0-\\xfc])*a"
+    "(?:[\\x81-\\x9f\\xe0-\\xfc][\\x00-\\xff]|[^\\n\\r\\x81-\\x9f\\xe0-\\xfc]){20}";
+
+// What CompilePattern runs: parser, NFA, automaton.
+void CompileTavimo(const std::string& pattern) {
+  tavimo::TREParser parser(pattern);
+  parser.Run();
+  tavimo::TRE_NFA nfa(parser, tavimo::LineStartCode, tavimo::LineEndCode);
+  nfa.Build();
+  tavimo::TRE_DFA dfa(nfa);
+  dfa.Build();
+  benchmark::DoNotOptimize(dfa.Start());
+}
+
+// Peak heap above what was in use before, in KiB, while `work` runs.
+template <typename Work>
+double PeakHeapKiB(Work work) {
+  const std::size_t before = heap_in_use;
+  heap_peak = heap_in_use;
+  work();
+  return static_cast<double>(heap_peak - before) / 1024.0;
+}
+
+void BM_CompileWorst_Tavimo(benchmark::State& state) {
+  state.counters["peak_heap_KiB"] = PeakHeapKiB([] { CompileTavimo(kWorst); });
+  for (auto _ : state) CompileTavimo(kWorst);
+}
+BENCHMARK(BM_CompileWorst_Tavimo)->Unit(benchmark::kMicrosecond);
+
+void BM_CompileWorst_RE2(benchmark::State& state) {
+  state.counters["peak_heap_KiB"] = PeakHeapKiB([] { RE2 re(kWorst, Re2Options()); });
+  for (auto _ : state) {
+    RE2 re(kWorst, Re2Options());
+    benchmark::DoNotOptimize(re.ok());
+  }
+}
+BENCHMARK(BM_CompileWorst_RE2)->Unit(benchmark::kMicrosecond);
+
+// The pattern assigned once and matched against the 1 000 rule texts; the states met stay
+// cached between iterations in both engines. The first pass is checked and its peak heap,
+// compilation included, reported.
+void BM_MatchWorst_Tavimo(benchmark::State& state) {
+  TAWKStr matcher;
+  state.counters["peak_heap_KiB"] = PeakHeapKiB([&] {
+    matcher.SetRegExp(kWorst);
+    for (const std::string& text : RuleTexts()) {
+      int start = 0, length = 0;
+      matcher.Match(text, start, length);
+    }
+  });
+  const RE2 re(kWorstRe2Match, Re2Options());
+  int disagreements = 0, matches = 0;
+  for (const std::string& text : RuleTexts()) {
+    int start = 0, length = 0, re2_length = 0;
+    matcher.Match(text, start, length);
+    disagreements += start != Re2Match(re, text, re2_length) || length != re2_length;
+    matches += length > 0;
+  }
+  if (disagreements != 0) state.SkipWithError("Tavimo and RE2 disagree");
+  state.counters["texts_matching"] = matches;
+  for (auto _ : state) {
+    int hits = 0;
+    for (const std::string& text : RuleTexts()) {
+      int start = 0, length = 0;
+      matcher.Match(text, start, length);
+      hits += length > 0;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * RuleTexts().size());
+}
+BENCHMARK(BM_MatchWorst_Tavimo)->Unit(benchmark::kMicrosecond);
+
+void BM_MatchWorst_RE2(benchmark::State& state) {
+  std::unique_ptr<RE2> re;
+  state.counters["peak_heap_KiB"] = PeakHeapKiB([&] {
+    re = std::make_unique<RE2>(kWorstRe2Match, Re2Options());
+    for (const std::string& text : RuleTexts()) {
+      int length = 0;
+      Re2Match(*re, text, length);
+    }
+  });
+  for (auto _ : state) {
+    int hits = 0;
+    for (const std::string& text : RuleTexts()) {
+      int length = 0;
+      Re2Match(*re, text, length);
+      hits += length > 0;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * RuleTexts().size());
+}
+BENCHMARK(BM_MatchWorst_RE2)->Unit(benchmark::kMicrosecond);
 
 // Prints what the console reporter prints, then each "_Tavimo" figure over its "_RE2" peer.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -44,10 +44,40 @@ class Candidates {
   std::size_t known_ = 0;  // a character position at or before every hit to come
 };
 
+// The steps of a complete automaton: one load each.
+struct CompleteAutomaton {
+  const TRE_DFA& dfa;
+  TRE_DFA::State Step(TRE_DFA::State state, unsigned character_class) const {
+    return dfa.Step(state, character_class);
+  }
+  bool Accepting(TRE_DFA::State state) const { return dfa.CompleteAccepting(state); }
+  TRE_DFA::State LineStart(TRE_DFA::State state) const { return dfa.CompleteLineStart(state); }
+  TRE_DFA::State LineEnd(TRE_DFA::State state) const { return dfa.CompleteLineEnd(state); }
+};
+
+// The steps of an automaton built on demand: a step not taken before builds its target.
+struct LazyAutomaton {
+  const TRE_DFA& dfa;
+  TRE_DFA::State Step(TRE_DFA::State state, unsigned character_class) const {
+    return dfa.LazyStep(state, character_class);
+  }
+  bool Accepting(TRE_DFA::State state) const { return dfa.LazyAccepting(state); }
+  TRE_DFA::State LineStart(TRE_DFA::State state) const {
+    return dfa.LazyStep(state, dfa.LineStartColumn());
+  }
+  TRE_DFA::State LineEnd(TRE_DFA::State state) const {
+    return dfa.LazyStep(state, dfa.LineEndColumn());
+  }
+};
+
 }  // namespace
 
-bool TMatchCORE::MatchPlain(std::string_view text, std::size_t& start, std::size_t& end) const {
-  const TRE_DFA& dfa = CurrentDFA();
+// The only states held across a step are the start state and its line-start target, which
+// an automaton built on demand keeps when it empties its cache.
+template <typename Automaton>
+bool TMatchCORE::MatchPlainIn(const Automaton& automaton, std::string_view text,
+                              std::size_t& start, std::size_t& end) const {
+  const TRE_DFA& dfa = automaton.dfa;
   const unsigned char* bytes = Bytes(text);
   const std::size_t size = text.size();
   const TRE_DFA::State first = dfa.Start();
@@ -58,15 +88,15 @@ bool TMatchCORE::MatchPlain(std::string_view text, std::size_t& start, std::size
     std::size_t cursor = from;
     TRE_DFA::State state = first;
     for (;;) {
-      if (dfa.Accepting(state)) last = cursor;
+      if (automaton.Accepting(state)) last = cursor;
       if (cursor >= size) break;
-      state = dfa.Step(state, dfa.ReadClass(bytes, size, cursor));
+      state = automaton.Step(state, dfa.ReadClass(bytes, size, cursor));
       if (state == 0) break;
     }
     return last;
   };
 
-  if (dfa.Accepting(first)) {  // an empty match at the first position at least
+  if (automaton.Accepting(first)) {  // an empty match at the first position at least
     start = 0;
     end = run(0);
     return true;
@@ -91,10 +121,11 @@ bool TMatchCORE::MatchPlain(std::string_view text, std::size_t& start, std::size
   return false;
 }
 
-std::size_t TMatchCORE::LongestFrom(std::string_view text, std::size_t pos,
-                                    TRE_DFA::State state) const {
+template <typename Automaton>
+std::size_t TMatchCORE::LongestFrom(const Automaton& automaton, std::string_view text,
+                                    std::size_t pos, TRE_DFA::State state) const {
   if (state == 0) return kNone;
-  const TRE_DFA& dfa = CurrentDFA();
+  const TRE_DFA& dfa = automaton.dfa;
   const unsigned char* bytes = Bytes(text);
   const std::size_t size = text.size();
   std::size_t result = kNone;
@@ -103,42 +134,45 @@ std::size_t TMatchCORE::LongestFrom(std::string_view text, std::size_t pos,
   TRE_DFA::State previous = state;
   bool at_end = false;
   for (;;) {
-    if (dfa.Accepting(state)) result = cursor;
+    if (automaton.Accepting(state)) result = cursor;
     previous = state;
     if (cursor >= size) {
       at_end = true;
       break;
     }
     stopped_at = cursor;
-    state = dfa.Step(state, dfa.ReadClass(bytes, size, cursor));
+    state = automaton.Step(state, dfa.ReadClass(bytes, size, cursor));
     if (state == 0) break;
   }
   // "$" is tried only where the automaton cannot go on: at the end of the text or before
   // the separator that stopped it (a one-byte character, so it starts at cursor - 1).
-  if ((at_end || IsLineSeparator(bytes[stopped_at])) && dfa.NextLineEnd(previous) != 0) {
+  // A step into the dead state keeps every state, so `previous` is still valid here.
+  if ((at_end || IsLineSeparator(bytes[stopped_at])) && automaton.LineEnd(previous) != 0) {
     result = at_end ? cursor : stopped_at;
   }
   return result;
 }
 
-std::size_t TMatchCORE::LongestAtLineStart(std::string_view text, std::size_t pos,
-                                           TRE_DFA::State state) const {
-  const TRE_DFA& dfa = CurrentDFA();
-  if (!dfa.HasLineStart()) return LongestFrom(text, pos, state);
-  const std::size_t anchored = LongestFrom(text, pos, dfa.NextLineStart(state));
+template <typename Automaton>
+std::size_t TMatchCORE::LongestAtLineStart(const Automaton& automaton, std::string_view text,
+                                           std::size_t pos, TRE_DFA::State state) const {
+  if (!automaton.dfa.HasLineStart()) return LongestFrom(automaton, text, pos, state);
+  const std::size_t anchored = LongestFrom(automaton, text, pos, automaton.LineStart(state));
   if (anchored == kNone) return kNone;
-  const std::size_t plain = LongestFrom(text, pos, state);
+  const std::size_t plain = LongestFrom(automaton, text, pos, state);
   return plain != kNone && plain >= anchored ? plain : anchored;
 }
 
-bool TMatchCORE::MatchAnchored(std::string_view text, std::size_t& start, std::size_t& end) const {
-  const TRE_DFA& dfa = CurrentDFA();
+template <typename Automaton>
+bool TMatchCORE::MatchAnchoredIn(const Automaton& automaton, std::string_view text,
+                                 std::size_t& start, std::size_t& end) const {
+  const TRE_DFA& dfa = automaton.dfa;
   const unsigned char* bytes = Bytes(text);
   const std::size_t size = text.size();
   const TRE_DFA::State first = dfa.Start();
 
   // The start of the text is a line start.
-  std::size_t found = LongestAtLineStart(text, 0, first);
+  std::size_t found = LongestAtLineStart(automaton, text, 0, first);
   if (found != kNone) {
     start = 0;
     end = found;
@@ -149,17 +183,17 @@ bool TMatchCORE::MatchAnchored(std::string_view text, std::size_t& start, std::s
   // after it) or at a separator where "$" holds at once; unless the start state accepts,
   // the other positions are skipped.
   const TREStartSearch& search = dfa.AnchoredSearch(line_separator_ == mcls_CRLF ? 0 : 1);
-  const bool skip = !dfa.Accepting(first);
+  const bool skip = !automaton.Accepting(first);
   Candidates candidates(text);
   std::size_t from = 0;
   while (from < size) {
     const std::size_t hit = skip ? FindStart(bytes, size, from, search) : from;
     if (hit >= size) break;
     std::size_t found_start = hit;
-    found = LongestFrom(text, hit, first);
+    found = LongestFrom(automaton, text, hit, first);
     if (found == kNone && bytes[hit] == '\n' && dfa.HasLineStart()) {
       found_start = hit + 1;
-      found = LongestAtLineStart(text, hit + 1, first);
+      found = LongestAtLineStart(automaton, text, hit + 1, first);
     }
     if (found == kNone) {
       from = candidates.After(hit);
@@ -171,11 +205,23 @@ bool TMatchCORE::MatchAnchored(std::string_view text, std::size_t& start, std::s
       from = hit + 1;
     }
   }
-  if (dfa.HasLineEnd() && dfa.NextLineEnd(first) != 0) {
+  if (dfa.HasLineEnd() && automaton.LineEnd(first) != 0) {
     start = end = size;
     return true;
   }
   return false;
+}
+
+bool TMatchCORE::MatchPlain(std::string_view text, std::size_t& start, std::size_t& end) const {
+  const TRE_DFA& dfa = CurrentDFA();
+  return dfa.Complete() ? MatchPlainIn(CompleteAutomaton{dfa}, text, start, end)
+                        : MatchPlainIn(LazyAutomaton{dfa}, text, start, end);
+}
+
+bool TMatchCORE::MatchAnchored(std::string_view text, std::size_t& start, std::size_t& end) const {
+  const TRE_DFA& dfa = CurrentDFA();
+  return dfa.Complete() ? MatchAnchoredIn(CompleteAutomaton{dfa}, text, start, end)
+                        : MatchAnchoredIn(LazyAutomaton{dfa}, text, start, end);
 }
 
 }  // namespace tavimo

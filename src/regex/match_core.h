@@ -28,7 +28,9 @@ class TMatchCORE : public TRegularExpression {
   // matches (not even at the end of the text), and neither does one of the reserved codes
   // 0xFFFD to 0xFFFF: no text character has those codes.
   // Both search a text (no NUL inside) and give 0-based [start, end) of the leftmost match,
-  // the longest at that start; false when there is none. They allocate nothing.
+  // the longest at that start; false when there is none. With a complete automaton they
+  // allocate nothing; one built on demand may build states (within its budget), which is
+  // why an instance serves one thread at a time even when it only matches.
   // MatchPlain is for automata without anchors, MatchAnchored for the others.
   bool MatchPlain(std::string_view text, std::size_t& start, std::size_t& end) const;
   bool MatchAnchored(std::string_view text, std::size_t& start, std::size_t& end) const;
@@ -39,9 +41,20 @@ class TMatchCORE : public TRegularExpression {
   }
 
  private:
+  // The procedures over either kind of automaton (complete, or built on demand).
+  template <typename Automaton>
+  bool MatchPlainIn(const Automaton& automaton, std::string_view text, std::size_t& start,
+                    std::size_t& end) const;
+  template <typename Automaton>
+  bool MatchAnchoredIn(const Automaton& automaton, std::string_view text, std::size_t& start,
+                       std::size_t& end) const;
   // End of the longest run from pos, "$" tried where the automaton stops; kNone if none.
-  std::size_t LongestFrom(std::string_view text, std::size_t pos, TRE_DFA::State state) const;
-  std::size_t LongestAtLineStart(std::string_view text, std::size_t pos, TRE_DFA::State state) const;
+  template <typename Automaton>
+  std::size_t LongestFrom(const Automaton& automaton, std::string_view text, std::size_t pos,
+                          TRE_DFA::State state) const;
+  template <typename Automaton>
+  std::size_t LongestAtLineStart(const Automaton& automaton, std::string_view text,
+                                 std::size_t pos, TRE_DFA::State state) const;
 
   TMatchCORE_LineSeparator line_separator_ = mcls_CRLF;
 };

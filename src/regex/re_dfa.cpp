@@ -1,5 +1,6 @@
-// Subset construction of the complete DFA over character classes, then the flat layout the
-// search loops use. Tested by tests/regex/re_automata_test.cpp and re_exhaustive_test.cpp.
+// Character classes, the subset construction (complete, or on demand within a budget) and
+// the flat layout the search loops use. Tested by tests/regex/re_automata_test.cpp,
+// re_bounded_compile_test.cpp and re_exhaustive_test.cpp.
 #include "regex/re_dfa.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <utility>
 
 #include "regex/re_messages.h"
-#include "regex/re_nfa_state_set.h"
 #include "text/cp932.h"
 
 namespace tavimo {
@@ -20,28 +20,24 @@ using ByteRanges = std::vector<std::pair<unsigned char, unsigned char>>;  // inc
 
 [[noreturn]] void RaiseTooComplex() { throw ERegExpParser(RegexMessage(TREMessage::TooComplex), 0); }
 
-template <typename Visit>
-void ForEachMember(const TRE_NFAStateSet& set, Visit visit) {
-  const auto& words = set.Words();
-  for (std::size_t w = 0; w < words.size(); ++w) {
-    for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
-      visit(static_cast<int>(w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))));
-    }
-  }
-}
+// What the state sets' index keeps per entry beside the set's words (node, hash, pointer).
+constexpr std::size_t kStateOverhead = 96;
 
 }  // namespace
 
-TRE_DFA::TRE_DFA(const TRE_NFA& nfa) : nfa_(nfa) { lead_base_.fill(-1); }
+TRE_DFA::TRE_DFA(const TRE_NFA& nfa) : nfa_(&nfa) { lead_base_.fill(-1); }
+
+TRE_DFA::~TRE_DFA() = default;
 
 // The leaves of the tree are disjoint, so the ranges of the NFA's transitions are either
 // identical or disjoint. Ranges taken by exactly the same transitions can never lead
 // different ways and become one class, as RE2's ComputeByteMap merges bytes.
-void TRE_DFA::ComputeClasses(std::vector<std::vector<std::pair<std::uint16_t, int>>>& moves) {
-  const int n = nfa_.StateCount();
+void TRE_DFA::ComputeClasses(const TRE_NFA& nfa,
+                             std::vector<TRESubsetBuilder::ClassMove>& moves) {
+  const int n = nfa.StateCount();
   std::map<std::uint32_t, Signature> by_range;  // ordered by lo, which fixes the numbering
   for (int k = 0; k < n; ++k) {
-    for (const TRENFATransition& t : nfa_.Transitions(k)) {
+    for (const TRENFATransition& t : nfa.Transitions(k)) {
       if (t.move == nm_Range) by_range[std::uint32_t{t.lo} << 16 | t.hi].emplace_back(k, t.target);
     }
   }
@@ -61,9 +57,9 @@ void TRE_DFA::ComputeClasses(std::vector<std::vector<std::pair<std::uint16_t, in
   class_size_.assign(static_cast<std::size_t>(class_count_), 0);
   class_code_.assign(static_cast<std::size_t>(class_count_), 0);
 
-  moves.assign(static_cast<std::size_t>(n), {});
+  moves.clear();
   for (const auto& [signature, character_class] : class_of_signature) {
-    for (const auto& [from, target] : signature) moves[from].emplace_back(character_class, target);
+    for (const auto& [from, target] : signature) moves.push_back({from, character_class, target});
   }
 
   // Codes to classes: the 256 one-byte codes, and a row of second bytes per lead byte. A
@@ -131,113 +127,149 @@ void TRE_DFA::ComputeClasses(std::vector<std::vector<std::pair<std::uint16_t, in
 }
 
 void TRE_DFA::Build() {
-  has_line_start_ = nfa_.HasLineStart();
-  has_line_end_ = nfa_.HasLineEnd();
-  std::vector<std::vector<std::pair<std::uint16_t, int>>> moves;
-  ComputeClasses(moves);
-
-  const int n = nfa_.StateCount();
-  std::vector<std::vector<int>> empty_targets(static_cast<std::size_t>(n));
-  std::vector<std::vector<int>> line_start_targets(static_cast<std::size_t>(n));
-  std::vector<std::vector<int>> line_end_targets(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k) {
-    for (const TRENFATransition& t : nfa_.Transitions(k)) {
-      if (t.move == nm_Empty) empty_targets[k].push_back(t.target);
-      if (t.move == nm_LineStart) line_start_targets[k].push_back(t.target);
-      if (t.move == nm_LineEnd) line_end_targets[k].push_back(t.target);
-    }
-  }
-
+  const TRE_NFA& nfa = *nfa_;
+  nfa_ = nullptr;  // what is needed of it is copied below
+  has_line_start_ = nfa.HasLineStart();
+  has_line_end_ = nfa.HasLineEnd();
+  std::vector<TRESubsetBuilder::ClassMove> moves;
+  ComputeClasses(nfa, moves);
   line_start_column_ = static_cast<unsigned>(class_count_);
   line_end_column_ = line_start_column_ + 1;
-  stride_ = static_cast<std::size_t>(class_count_) + 2;
-  const std::size_t set_bytes = TRE_NFAStateSet(n).ByteSize();
-  const std::size_t bytes_per_state = stride_ * sizeof(State) + 2 * set_bytes + 64;
+  builder_ = std::make_unique<TRESubsetBuilder>(nfa, moves, line_start_column_, line_end_column_);
+  moves = {};
+  if (!BuildComplete()) StartOnDemand();
+  std::vector<std::uint8_t> live;
+  ComputeLiteralPrefix(live);
+  ComputeStartSearches(live);
+}
 
-  std::vector<int> stack;
-  const auto closure = [&](TRE_NFAStateSet& set) {
-    stack.clear();
-    ForEachMember(set, [&](int k) { stack.push_back(k); });
-    while (!stack.empty()) {
-      const int k = stack.back();
-      stack.pop_back();
-      for (int target : empty_targets[k]) {
-        if (!set.Contains(target)) {
-          set.Include(target);
-          stack.push_back(target);
-        }
-      }
-    }
-  };
+// Every state, breadth first from the start, while they fit the budget of a complete
+// automaton; false (and nothing laid out) when they do not.
+bool TRE_DFA::BuildComplete() {
+  stride_ = static_cast<std::size_t>(class_count_) + 2;
+  const std::size_t bytes_per_state =
+      stride_ * sizeof(State) + builder_->SetBytes() + kStateOverhead;
+  builder_->SetMaxStates(static_cast<int>(std::min<std::size_t>(
+      kMaxCompleteStates, kMaxCompleteBytes / bytes_per_state)));
+  if (builder_->AddStart() == 0) return false;
 
   // Ids count from 1; row 0 of the table is the dead state.
-  std::unordered_map<TRE_NFAStateSet, int, TRE_NFAStateSetHash> index;
-  std::vector<const TRE_NFAStateSet*> sets{nullptr};
-  std::vector<State> ids(stride_, 0);
-  const auto find_or_add = [&](const TRE_NFAStateSet& set) {
-    const auto [found, inserted] = index.try_emplace(set, static_cast<int>(sets.size()));
-    if (inserted) {
-      if (sets.size() * bytes_per_state > kMaxBytes) RaiseTooComplex();
-      sets.push_back(&found->first);
-      ids.resize(ids.size() + stride_, 0);
+  std::vector<State> ids(2 * stride_, 0);
+  std::vector<std::pair<unsigned, int>> targets;
+  for (int id = 1; id <= builder_->Count(); ++id) {
+    if (!builder_->Row(id, targets)) return false;
+    ids.resize((static_cast<std::size_t>(builder_->Count()) + 1) * stride_, 0);
+    for (const auto& [column, target] : targets) {
+      ids[static_cast<std::size_t>(id) * stride_ + column] = static_cast<State>(target);
     }
-    return static_cast<State>(found->second);
-  };
-
-  TRE_NFAStateSet start_set(n);
-  start_set.Include(nfa_.Start());
-  closure(start_set);
-  find_or_add(start_set);
-
-  std::vector<int> slot_of_column(stride_, -1);
-  std::vector<unsigned> touched;
-  std::vector<TRE_NFAStateSet> pool;
-  for (std::size_t id = 1; id < sets.size(); ++id) {
-    const auto add_move = [&](unsigned column, int target) {
-      int& slot = slot_of_column[column];
-      if (slot < 0) {
-        slot = static_cast<int>(touched.size());
-        touched.push_back(column);
-        if (pool.size() < touched.size()) pool.emplace_back(n);
-      }
-      pool[static_cast<std::size_t>(slot)].Include(target);
-    };
-    ForEachMember(*sets[id], [&](int k) {
-      for (const auto& [character_class, target] : moves[k]) add_move(character_class, target);
-      for (int target : line_start_targets[k]) add_move(line_start_column_, target);
-      for (int target : line_end_targets[k]) add_move(line_end_column_, target);
-    });
-    for (std::size_t i = 0; i < touched.size(); ++i) {
-      TRE_NFAStateSet& set = pool[i];
-      closure(set);
-      const State target = find_or_add(set);
-      ids[id * stride_ + touched[i]] = target;
-      set.ClearAll();
-      slot_of_column[touched[i]] = -1;
-    }
-    touched.clear();
   }
 
   // Renumber so that accepting states come last, and store row offsets.
-  state_count_ = static_cast<int>(sets.size()) - 1;
-  std::vector<State> number(sets.size(), 0);
+  state_count_ = builder_->Count();
+  std::vector<State> number(static_cast<std::size_t>(state_count_) + 1, 0);
   State next = 1;
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) first_accepting_ = next * static_cast<State>(stride_);
-    for (std::size_t id = 1; id < sets.size(); ++id) {
-      if (sets[id]->Contains(nfa_.Final()) == (pass == 1)) number[id] = next++;
+    for (int id = 1; id <= state_count_; ++id) {
+      if (builder_->Accepting(id) == (pass == 1)) number[static_cast<std::size_t>(id)] = next++;
     }
   }
   table_.assign(ids.size(), 0);
-  for (std::size_t id = 1; id < sets.size(); ++id) {
+  for (std::size_t id = 1; id < number.size(); ++id) {
     const std::size_t row = number[id] * stride_;
     for (std::size_t column = 0; column < stride_; ++column) {
       table_[row + column] = number[ids[id * stride_ + column]] * static_cast<State>(stride_);
     }
   }
   start_ = number[1] * static_cast<State>(stride_);
-  ComputeLiteralPrefix();
-  ComputeStartSearches();
+  builder_.reset();
+  return true;
+}
+
+// From the start state alone, with a flags column per row; the start state and its
+// line-start target are pinned in rows 1 and 2.
+void TRE_DFA::StartOnDemand() {
+  stride_ = static_cast<std::size_t>(class_count_) + 3;
+  flags_column_ = static_cast<unsigned>(class_count_) + 2;
+  const std::size_t bytes_per_state =
+      stride_ * sizeof(State) + builder_->SetBytes() + kStateOverhead;
+  const std::size_t fixed = builder_->FixedBytes() + lead_rows_.size() * sizeof(std::uint16_t) +
+                            2 * builder_->SetBytes() + stride_ * sizeof(State);
+  if (fixed + kMinCachedStates * bytes_per_state > kMaxBytes) RaiseTooComplex();
+  const std::size_t max_states = (kMaxBytes - fixed) / bytes_per_state;
+  builder_->SetMaxStates(static_cast<int>(max_states));
+  max_table_size_ = (max_states + 1) * stride_;
+  builder_->KeepFirst(0);
+  builder_->ReleaseRowSpace();
+  scratch_ = TRE_NFAStateSet(builder_->NfaStates());
+  table_.assign(stride_, 0);
+  AppendRow(builder_->AddStart());
+  start_ = static_cast<State>(stride_);
+  if (has_line_start_) LazyStep(start_, line_start_column_);
+  pinned_ = builder_->Count();
+}
+
+std::size_t TRE_DFA::ByteSize() const {
+  std::size_t bytes = table_.capacity() * sizeof(State) + lead_rows_.size() * sizeof(std::uint16_t);
+  if (!Complete()) {
+    bytes += builder_->FixedBytes() + scratch_.ByteSize() +
+             static_cast<std::size_t>(builder_->Count()) * (builder_->SetBytes() + kStateOverhead);
+  }
+  return bytes;
+}
+
+void TRE_DFA::AppendRow(int id) const {
+  const std::size_t size = (static_cast<std::size_t>(id) + 1) * stride_;
+  // Grown by doubling, but never past the rows the budget allows.
+  if (size > table_.capacity()) {
+    table_.reserve(std::max(size, std::min(2 * table_.capacity(), max_table_size_)));
+  }
+  table_.resize(size, kUnknown);
+  table_[static_cast<std::size_t>(id) * stride_ + flags_column_] = builder_->Accepting(id) ? 1 : 0;
+}
+
+TRE_DFA::State TRE_DFA::BuildStep(State state, unsigned column) const {
+  const int id = static_cast<int>(state / stride_);
+  if (!builder_->Target(id, column, scratch_)) {
+    table_[state + column] = 0;
+    return 0;
+  }
+  int target = builder_->Find(scratch_);
+  bool emptied = false;
+  if (target == 0) {
+    target = builder_->Add(scratch_);
+    if (target == 0) {
+      // Full: keep the pinned states, with their steps forgotten, and start again.
+      builder_->KeepFirst(pinned_);
+      table_.resize((static_cast<std::size_t>(pinned_) + 1) * stride_);
+      for (std::size_t row = stride_; row < table_.size(); row += stride_) {
+        std::fill_n(table_.begin() + static_cast<std::ptrdiff_t>(row), flags_column_, kUnknown);
+      }
+      ++cache_resets_;
+      emptied = true;
+      target = builder_->Find(scratch_);
+      if (target == 0) target = builder_->Add(scratch_);
+    }
+    if (static_cast<std::size_t>(target) * stride_ >= table_.size()) AppendRow(target);
+  }
+  const State next = static_cast<State>(static_cast<std::size_t>(target) * stride_);
+  if (!emptied || id <= pinned_) table_[state + column] = next;
+  return next;
+}
+
+void TRE_DFA::LiveColumns(State state, std::vector<std::uint8_t>& live) const {
+  if (!Complete()) {
+    builder_->LiveColumns(static_cast<int>(state / stride_), live);
+    return;
+  }
+  live.assign(static_cast<std::size_t>(line_end_column_) + 1, 0);
+  if (state == 0) return;
+  for (std::size_t column = 0; column < live.size(); ++column) live[column] = table_[state + column] != 0;
+}
+
+TRE_DFA::State TRE_DFA::Follow(State state, unsigned column) const {
+  if (state == 0) return 0;
+  return Complete() ? table_[state + column] : LazyStep(state, column);
 }
 
 unsigned TRE_DFA::ClassOf(TREChar code) const {
@@ -247,7 +279,7 @@ unsigned TRE_DFA::ClassOf(TREChar code) const {
 }
 
 TRE_DFA::State TRE_DFA::NextState(State state, TREChar code) const {
-  return state == 0 ? 0 : Step(state, ClassOf(code));
+  return Follow(state, ClassOf(code));
 }
 
 void TREStartBytes::Mark(unsigned char byte) {
@@ -265,7 +297,7 @@ int TRE_DFA::SingleFirstByte() const {
 // The strongest search the first characters allow: the literal prefix; else the few
 // double-byte first characters as byte pairs beside the few one-byte ones; else the table
 // of first bytes.
-void TRE_DFA::ComputeStartSearches() {
+void TRE_DFA::ComputeStartSearches(std::vector<std::uint8_t>& live) {
   // Runs of bytes for which `live` holds, as ranges.
   const auto ranges_of = [](const auto& live) {
     ByteRanges ranges;
@@ -281,13 +313,14 @@ void TRE_DFA::ComputeStartSearches() {
   };
   // The first characters: one-byte ones as ranges of bytes, double-byte ones as ranges of
   // second bytes per row of lead_rows_ (lead bytes share rows, so each is looked at once).
+  LiveColumns(start_, live);
   const ByteRanges singles = ranges_of([&](unsigned byte) {
-    return byte != 0 && Step(start_, byte_class_[byte]) != 0;  // or a lone lead byte
+    return byte != 0 && live[byte_class_[byte]] != 0;  // or a lone lead byte
   });
   std::vector<ByteRanges> seconds_of_row;
   for (std::size_t base = 0; base < lead_rows_.size(); base += 256) {
     seconds_of_row.push_back(ranges_of([&](unsigned second) {
-      return Step(start_, lead_rows_[base + second]) != 0;
+      return live[lead_rows_[base + second]] != 0;
     }));
   }
   const auto seconds_of = [&](unsigned lead) -> const ByteRanges& {
@@ -334,7 +367,7 @@ void TRE_DFA::ComputeStartSearches() {
     search = plain_search_;
     std::vector<unsigned char> extra;
     if (has_line_start_) extra.push_back('\n');
-    if (NextLineEnd(start_) != 0) extra.push_back(separator == 0 ? '\r' : '\n');
+    if (live[line_end_column_]) extra.push_back(separator == 0 ? '\r' : '\n');
     if (extra.empty()) continue;
     if (search.mode == TREStartSearch::sm_None) search.mode = TREStartSearch::sm_Vector;
     for (const unsigned char byte : extra) {
@@ -348,16 +381,19 @@ void TRE_DFA::ComputeStartSearches() {
   }
 }
 
-void TRE_DFA::ComputeLiteralPrefix() {
+void TRE_DFA::ComputeLiteralPrefix(std::vector<std::uint8_t>& live) {
   std::string& prefix = literal_prefix_;
   prefix.clear();
   State state = start_;
   // A state where "$" can hold ends the prefix too: a run may end there.
-  while (!Accepting(state) && NextLineEnd(state) == 0 && prefix.size() < 32) {
+  for (;;) {
+    if (Accepting(state) || prefix.size() >= 32) break;
+    LiveColumns(state, live);
+    if (live[line_end_column_]) break;
     unsigned only = 0;
     for (unsigned character_class = 1; character_class < static_cast<unsigned>(class_count_);
          ++character_class) {
-      if (Step(state, character_class) == 0) continue;
+      if (!live[character_class]) continue;
       if (only != 0) {
         only = 0;
         break;
@@ -366,7 +402,7 @@ void TRE_DFA::ComputeLiteralPrefix() {
     }
     if (only == 0 || class_size_[only] != 1) break;
     prefix += CodeToStr(class_code_[only]);
-    state = Step(state, only);
+    state = Follow(state, only);
   }
 }
 

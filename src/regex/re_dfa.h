@@ -1,18 +1,23 @@
-// TRE_DFA: the complete deterministic automaton of a pattern, built eagerly by subset
-// construction, laid out for matching: one flat transition row per state over character
-// classes, so a step is a class lookup and one load. Tested by
-// tests/regex/re_automata_test.cpp and, against a reference, tests/regex/re_exhaustive_test.cpp.
+// TRE_DFA: the deterministic automaton of a pattern, laid out for matching: one flat
+// transition row per state over character classes, so a step is a class lookup and one load.
+// Built completely by subset construction when it fits a small budget; otherwise its
+// states are built as matching reaches them, in a cache of bounded size (as RE2's DFA is).
+// Tested by tests/regex/re_automata_test.cpp, re_bounded_compile_test.cpp and, against a
+// reference, re_exhaustive_test.cpp.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "regex/re_byte_search.h"
 #include "regex/re_char.h"
 #include "regex/re_nfa.h"
+#include "regex/re_nfa_state_set.h"
+#include "regex/re_subset_builder.h"
 
 namespace tavimo {
 
@@ -29,23 +34,58 @@ class TRE_DFA {
  public:
   // A state is the offset of its row in the table; 0 is the dead state ("none").
   using State = std::uint32_t;
-  // Generous bound on the table and the state sets while building: a rule pattern needs a
-  // few kilobytes; only patterns whose automaton explodes come near it.
-  static constexpr std::size_t kMaxBytes = std::size_t{256} << 20;
+  // A complete automaton has at most this many states and bytes (table and sets while
+  // building); the rule patterns of bench_regex need at most 16 states. Beyond either
+  // bound, states are built on demand instead.
+  static constexpr int kMaxCompleteStates = 32;
+  static constexpr std::size_t kMaxCompleteBytes = std::size_t{64} << 10;
+  // What an automaton built on demand may hold: the copied NFA moves and the state cache,
+  // which is emptied when full. A pattern that cannot keep a few states within it is
+  // rejected as too complex.
+  static constexpr std::size_t kMaxBytes = std::size_t{2} << 20;
+  static constexpr int kMinCachedStates = 16;
 
+  // Build reads the NFA and copies what it needs; the NFA may be freed once Build returns.
   explicit TRE_DFA(const TRE_NFA& nfa);
+  ~TRE_DFA();
+  TRE_DFA(const TRE_DFA&) = delete;
+  TRE_DFA& operator=(const TRE_DFA&) = delete;
 
-  // Builds every state; raises ERegExpParser when the automaton would pass kMaxBytes.
+  // Builds every state when they fit the bounds of a complete automaton, else only the
+  // start; raises ERegExpParser when the automaton cannot run within kMaxBytes at all.
   void Build();
 
+  // Whether every state was built; the search loops are chosen by this.
+  bool Complete() const { return builder_ == nullptr; }
+
   State Start() const { return start_; }
-  // States are numbered so that the accepting ones come last.
-  bool Accepting(State state) const { return state >= first_accepting_; }
-  State Step(State state, unsigned character_class) const { return table_[state + character_class]; }
-  State NextLineStart(State state) const { return table_[state + line_start_column_]; }
-  State NextLineEnd(State state) const { return table_[state + line_end_column_]; }
+  bool Accepting(State state) const {
+    return Complete() ? CompleteAccepting(state) : LazyAccepting(state);
+  }
+  // The target of `state` on `code`, or 0 (what the search loops compute, one code at a time).
+  State NextState(State state, TREChar code) const;
+  State NextLineStart(State state) const { return Follow(state, line_start_column_); }
+  State NextLineEnd(State state) const { return Follow(state, line_end_column_); }
   bool HasLineStart() const { return has_line_start_; }
   bool HasLineEnd() const { return has_line_end_; }
+
+  // The steps of the search loops. A complete automaton: one load per step, and states
+  // are numbered so that the accepting ones come last.
+  bool CompleteAccepting(State state) const { return state >= first_accepting_; }
+  State Step(State state, unsigned character_class) const { return table_[state + character_class]; }
+  State CompleteLineStart(State state) const { return table_[state + line_start_column_]; }
+  State CompleteLineEnd(State state) const { return table_[state + line_end_column_]; }
+  // An automaton built on demand: a step not taken before builds its target, and may empty
+  // the cache first; the start state and its line-start target survive that, any other
+  // state the caller holds does not (a step into the dead state never empties it).
+  // So one automaton serves one thread at a time, as its owner does.
+  bool LazyAccepting(State state) const { return table_[state + flags_column_] != 0; }
+  State LazyStep(State state, unsigned column) const {
+    const State next = table_[state + column];
+    return next != kUnknown ? next : BuildStep(state, column);
+  }
+  unsigned LineStartColumn() const { return line_start_column_; }
+  unsigned LineEndColumn() const { return line_end_column_; }
 
   // The class of the character at text[i] (i < size), advancing i past it. A lead byte
   // that is the last byte of the text is read as a one-byte character.
@@ -61,9 +101,6 @@ class TRE_DFA {
     return pair ? two : one;
   }
 
-  // The target of `state` on `code`, or 0 (what the search loops compute, one code at a time).
-  State NextState(State state, TREChar code) const;
-
   // Bytes that can begin a character on which the start state does not die.
   const TREStartBytes& FirstBytes() const { return first_bytes_; }
   // The only such byte, or -1 when there are none or several.
@@ -77,17 +114,39 @@ class TRE_DFA {
   const TREStartSearch& PlainSearch() const { return plain_search_; }
   const TREStartSearch& AnchoredSearch(int separator) const { return anchored_search_[separator]; }
 
-  int StateCount() const { return state_count_; }
+  // States built so far (all of them for a complete automaton).
+  int StateCount() const { return Complete() ? state_count_ : builder_->Count(); }
   int ClassCount() const { return class_count_; }
+  // Times the cache of an automaton built on demand was emptied.
+  int CacheResets() const { return cache_resets_; }
+  // The bytes the automaton holds, as its budget counts them (at most kMaxBytes).
+  std::size_t ByteSize() const;
 
  private:
-  unsigned ClassOf(TREChar code) const;
-  void ComputeClasses(std::vector<std::vector<std::pair<std::uint16_t, int>>>& moves);
-  void ComputeLiteralPrefix();
-  void ComputeStartSearches();
+  static constexpr State kUnknown = ~State{0};  // a step not built yet
 
-  const TRE_NFA& nfa_;
-  std::vector<State> table_;
+  unsigned ClassOf(TREChar code) const;
+  void ComputeClasses(const TRE_NFA& nfa, std::vector<TRESubsetBuilder::ClassMove>& moves);
+  bool BuildComplete();
+  void StartOnDemand();
+  void AppendRow(int id) const;
+  State BuildStep(State state, unsigned column) const;
+  // For the analyses below, either kind: live[c] := whether `state` moves on column c;
+  // and where it goes.
+  void LiveColumns(State state, std::vector<std::uint8_t>& live) const;
+  State Follow(State state, unsigned column) const;
+  void ComputeLiteralPrefix(std::vector<std::uint8_t>& live);
+  void ComputeStartSearches(std::vector<std::uint8_t>& live);
+
+  const TRE_NFA* nfa_;  // until Build begins
+  // Only while building, or for good when states are built on demand.
+  std::unique_ptr<TRESubsetBuilder> builder_;
+  mutable std::vector<State> table_;
+  mutable TRE_NFAStateSet scratch_;
+  unsigned flags_column_ = 0;  // on demand: non-zero when the state accepts
+  int pinned_ = 0;             // on demand: states that survive an emptied cache
+  std::size_t max_table_size_ = 0;  // on demand: the rows of as many states as may be cached
+  mutable int cache_resets_ = 0;
   std::size_t stride_ = 0;
   State start_ = 0;
   State first_accepting_ = 0;

@@ -24,8 +24,10 @@ struct TRENFATransition {
 
 class TRE_NFA {
  public:
-  // A generous bound against patterns like "((((a+)+)+)+...)" whose copies double per level.
-  static constexpr int kMaxStates = 1 << 20;
+  // Against patterns like "((((a+)+)+)+...)" whose copies double per level: this many
+  // states keep the NFA, and the copy an automaton built on demand keeps of it, within a
+  // few megabytes.
+  static constexpr int kMaxStates = 1 << 16;
 
   TRE_NFA(const TREParser& parser, TREChar line_start_code, TREChar line_end_code);
 

@@ -33,6 +33,15 @@ class TRE_NFAStateSet {
   }
   std::size_t ByteSize() const { return words_.size() * sizeof(std::uint64_t); }
   const std::vector<std::uint64_t>& Words() const { return words_; }
+  // Calls visit(state) for every member, in increasing order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (std::size_t w = 0; w < words_.size(); ++w) {
+      for (std::uint64_t bits = words_[w]; bits != 0; bits &= bits - 1) {
+        visit(static_cast<int>(w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))));
+      }
+    }
+  }
 
  private:
   static std::uint64_t Bit(int state) { return std::uint64_t{1} << (state & 63); }

@@ -301,5 +301,48 @@ TEST(ReExhaustive, GeneratedPatternsOnEveryShortText) {
   EXPECT_EQ(failures, 0);
 }
 
+// That a test of automata built on demand tests them: none of its patterns fits the
+// bounds of a complete automaton.
+void ExpectBuiltOnDemand(const std::vector<std::string>& patterns) {
+  struct Inspected : TAWKStr {
+    using TRegularExpression::CurrentDFA;
+  };
+  for (const auto& pattern : patterns) {
+    Inspected matcher;
+    matcher.SetRegExp(pattern);
+    EXPECT_FALSE(matcher.CurrentDFA().Complete()) << test::Escape(pattern);
+  }
+}
+
+// Patterns whose automaton is too large to build completely, so its states are built as
+// the texts reach them; each is checked to be one, then compared like the others.
+TEST(ReExhaustive, PatternsBuiltOnDemandOnEveryShortText) {
+  const std::vector<std::string> patterns = {
+      ".*a.....", "(a|b)*a(a|b)(a|b)(a|b)(a|b)(a|b)", "^.*a.....$", ".*\x83\\.....",
+      ".*\\x83.....", "(.*a.....|b)*\\\\", "(^a|b).*a.....", "(a|b|\\n)*a.....$",
+      ".*[\\\\-\\x83].....(a|$)", "(a|b|\\r)*a.....\\r$", "(.*a.....|\\r)*$", "^(.*a.....)+",
+      ".*a.....\\n^",
+  };
+  ExpectBuiltOnDemand(patterns);
+  int failures = 0;
+  CompareAll(patterns, AllTexts(5), failures);
+  EXPECT_EQ(failures, 0);
+}
+
+// The generated patterns again, each beside an alternative that no text of the alphabet can
+// match (it needs a "c") but whose automaton explodes, so that the whole automaton is built
+// on demand; the results must be those of the pattern alone.
+TEST(ReExhaustive, GeneratedPatternsBuiltOnDemandOnEveryShortText) {
+  PatternGenerator generator(20260101);
+  std::vector<std::string> patterns;
+  for (int i = 0; i < 400; ++i) {
+    patterns.push_back("(" + generator.RegExp(2) + ")|(c|d)*c(c|d)(c|d)(c|d)(c|d)(c|d)");
+  }
+  ExpectBuiltOnDemand(patterns);
+  int failures = 0;
+  CompareAll(patterns, AllTexts(4), failures);
+  EXPECT_EQ(failures, 0);
+}
+
 }  // namespace
 }  // namespace tavimo

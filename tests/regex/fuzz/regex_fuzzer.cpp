@@ -38,8 +38,9 @@ void Exercise(tavimo::TAWKStr& matcher, std::string_view pattern, std::string_vi
 
 }  // namespace
 
-// Input: one byte of options, one byte giving the pattern's length (at most 48 bytes, so
-// automata stay small enough to build within the time-out), the pattern, then the text.
+// Input: one byte of options, one byte giving the pattern's length (up to 255 bytes: every
+// pattern compiles within a bounded budget, or is rejected as too complex), the pattern,
+// then the text.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Kept across inputs, so the cache's hits and evictions are exercised too.
   struct Matchers {
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Matchers matchers;
   if (size < 2) return 0;
   const auto separator = (data[0] & 1) != 0 ? tavimo::mcls_LF : tavimo::mcls_CRLF;
-  const std::size_t pattern_size = std::min<std::size_t>(data[1] % 49, size - 2);
+  const std::size_t pattern_size = std::min<std::size_t>(data[1], size - 2);
   const std::string_view pattern(reinterpret_cast<const char*>(data + 2), pattern_size);
   const std::string_view text(reinterpret_cast<const char*>(data + 2 + pattern_size),
                               size - 2 - pattern_size);
