@@ -1,0 +1,32 @@
+// The editor's preview count.
+#include "events/rule_preview.h"
+
+#include <mutex>
+
+#include "events/rule_matcher.h"
+
+namespace tavimo {
+
+TRulePreview PreviewRule(const TEventClass& rule, const TStationTable& table, int max_names) {
+  TRulePreview preview;
+  const TRuleMatcher matcher(rule);  // compiled before the table is touched
+  if (matcher.Failed()) {
+    preview.Failed = true;
+    preview.ErrorMessage = matcher.ErrorMessage();
+    preview.ErrorPosition = matcher.ErrorPosition();
+    return preview;
+  }
+  std::unique_lock lock(table.Mutex(), std::try_to_lock);
+  if (!lock.owns_lock()) {
+    preview.Busy = true;
+    return preview;
+  }
+  for (int i = 0; i < table.Count(); ++i) {
+    const TLadioClass& station = table.Record(i);
+    if (!matcher.Matches(station.Fields)) continue;
+    if (++preview.Count <= max_names) preview.Names.emplace_back(station.FieldValue("NAM"));
+  }
+  return preview;
+}
+
+}  // namespace tavimo
