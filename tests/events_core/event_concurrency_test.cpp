@@ -6,35 +6,13 @@
 #include <chrono>
 #include <thread>
 
-#include "directory/get_list_thread.h"
 #include "directory/headline_builder.h"
-#include "events/apply_events.h"
 #include "events/rule_preview.h"
 #include "events_core/recording_actions.h"
+#include "events_core/rules_window.h"
 
 namespace tavimo {
 namespace {
-
-// The merge's window: its synchronized steps run on the download thread itself (nothing
-// here paints), and its rule step is the real one.
-class RulesWindow : public TListWindow {
- public:
-  RulesWindow(const TEventList& rules, TEventActions& actions) : rules_(rules), actions_(actions) {}
-  void Synchronize(const std::function<void()>& step) override { step(); }
-  void HideRows() override {}
-  void ForgetSelection(const TLadioClass*) override {}
-  void RestoreRows() override {}
-  void SortList() override {}
-  void ReselectStation() override {}
-  void ShowLastUpdate() override {}
-  void ApplyEvents(TGetListThread& thread, TLadioClass& station) override {
-    tavimo::ApplyEvents(rules_, actions_, thread.AlertSoundPath, station);
-  }
-
- private:
-  const TEventList& rules_;
-  TEventActions& actions_;
-};
 
 TEventClass Rule(int i) {
   TEventClass rule;
@@ -56,7 +34,7 @@ TEST(EventConcurrency, MergesWhileTheEditorChangesRules) {
   std::vector<TEventClass> loaded;
   for (int i = 0; i < 20; ++i) loaded.push_back(Rule(i));
   rules.Assign(loaded);
-  RulesWindow window(rules, actions);
+  testing::RulesWindow window(rules, actions);
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
   std::atomic<int> merges{0};
