@@ -49,7 +49,7 @@ class TEventList {
         }
         continue;
       }
-      if (entry->matcher.Matches(fields)) on_match(entry->rule);
+      if (entry->matcher.EventMatches(fields)) on_match(entry->rule);
     }
   }
 

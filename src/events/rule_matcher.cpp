@@ -21,7 +21,7 @@ TRuleMatcher::TRuleMatcher(const TEventClass& rule) : from_(rule.From), substr_(
   pattern_ = std::move(pattern);
 }
 
-bool TRuleMatcher::Matches(std::span<const std::string> fields) const {
+bool TRuleMatcher::EventMatches(std::span<const std::string> fields) const {
   return MatchesValue(FieldValue(fields, from_));
 }
 

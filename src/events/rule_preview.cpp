@@ -23,7 +23,7 @@ TRulePreview PreviewRule(const TEventClass& rule, const TStationTable& table, in
   }
   for (int i = 0; i < table.Count(); ++i) {
     const TLadioClass& station = table.Record(i);
-    if (!matcher.Matches(station.Fields)) continue;
+    if (!matcher.EventMatches(station.Fields)) continue;
     if (++preview.Count <= max_names) preview.Names.emplace_back(station.FieldValue("NAM"));
   }
   return preview;

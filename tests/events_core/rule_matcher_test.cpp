@@ -54,7 +54,7 @@ TEST(RuleMatcher, Cases) {
     const TRuleMatcher matcher(Rule(c.from, c.substr, c.pattern));
     EXPECT_FALSE(matcher.Failed());
     const std::vector<std::string> fields = {"NAM=" + c.value, "GNL=g"};
-    EXPECT_EQ(matcher.Matches(fields), c.matches)
+    EXPECT_EQ(matcher.EventMatches(fields), c.matches)
         << c.from << " " << Cp932ToUtf8(c.substr) << " in " << Cp932ToUtf8(c.value);
   }
 }
@@ -64,9 +64,9 @@ TEST(RuleMatcher, InvalidPatternNeverMatchesAndKeepsItsMessage) {
   EXPECT_TRUE(matcher.Failed());
   EXPECT_EQ(Cp932ToUtf8(matcher.ErrorMessage()), "右(閉じ)括弧が必要です");
   EXPECT_GT(matcher.ErrorPosition(), 0);
-  EXPECT_FALSE(matcher.Matches(Fields({"NAM=("})));
+  EXPECT_FALSE(matcher.EventMatches(Fields({"NAM=("})));
   // The same text as a plain rule is fine.
-  EXPECT_TRUE(TRuleMatcher(Rule("NAM", "(", false)).Matches(Fields({"NAM=("})));
+  EXPECT_TRUE(TRuleMatcher(Rule("NAM", "(", false)).EventMatches(Fields({"NAM=("})));
 }
 
 // The old way: one matcher, each rule's pattern assigned before each match, errors raised.
