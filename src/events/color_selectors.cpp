@@ -71,17 +71,25 @@ TColorDropDown::TColorDropDown(std::int32_t color, QWidget* parent)
     : QToolButton(parent), color_(color), drop_down_(new QFrame(this, Qt::Popup)) {
   drop_down_->setFrameStyle(QFrame::Panel | QFrame::Raised);
   setToolButtonStyle(Qt::ToolButtonIconOnly);
-  setPopupMode(QToolButton::DelayedPopup);
   SetSelectedColor(color);
   connect(this, &QToolButton::clicked, this, &TColorDropDown::ShowDropDown);
 }
 
 void TColorDropDown::SetSelectedColor(std::int32_t color) {
   color_ = color;
-  const QColor rgb = RuleColor(color);
+  ShowColor();
+}
+
+void TColorDropDown::ShowColor() {
+  const QColor rgb = RuleColor(color_);
   setIconSize(QSize(qMax(16, width() - 12), qMax(8, height() - 10)));
   setIcon(Swatch(rgb, iconSize()));
   setAccessibleDescription(rgb.name(QColor::HexRgb).toUpper());
+}
+
+void TColorDropDown::resizeEvent(QResizeEvent* event) {
+  QToolButton::resizeEvent(event);
+  ShowColor();  // the swatch fills the button
 }
 
 void TColorDropDown::Pick(std::int32_t color) {

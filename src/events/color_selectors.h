@@ -45,9 +45,11 @@ class TColorDropDown : public QToolButton {
   TColorDropDown(std::int32_t color, QWidget* parent);
   QFrame* DropDown() const { return drop_down_; }
   void Pick(std::int32_t color);  // the user's choice: close, show, signal
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ShowDropDown();
+  void ShowColor();
 
   std::int32_t color_;
   QFrame* drop_down_;  // a popup window owned by the button

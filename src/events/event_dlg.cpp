@@ -125,13 +125,11 @@ TEventDlg::TEventDlg(TEventList& rules, const TStationTable& table,
   AdvColorSelector1->setObjectName("AdvColorSelector1");
   AdvColorSelector1->setAccessibleName("背景色");
   AdvColorSelector1->setGeometry(24, 178, 81, 23);
-  AdvColorSelector1->SetSelectedColor(AdvColorSelector1->SelectedColor());
   AddLabel("文字色", GroupBox2, 113, 162);
   AdvTextColorSelector1 = new TAdvTextColorSelector(GroupBox2);
   AdvTextColorSelector1->setObjectName("AdvTextColorSelector1");
   AdvTextColorSelector1->setAccessibleName("文字色");
   AdvTextColorSelector1->setGeometry(113, 178, 81, 23);
-  AdvTextColorSelector1->SetSelectedColor(AdvTextColorSelector1->SelectedColor());
   Panel1 = new QLabel("サンプルテキスト", GroupBox2);
   Panel1->setObjectName("Panel1");
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
