@@ -199,7 +199,11 @@ TEventDlg::TEventDlg(TEventList& rules, const TStationTable& table,
 }
 
 TEventDlg::~TEventDlg() {
-  if (!save_on_destroy_) return;
+  if (!save_on_destroy_) {
+    ReportError("イベントを保存しませんでした（読み込めなかったファイルを残します）: " +
+                events_file_name_.string());
+    return;
+  }
   try {
     SaveEvents(events_file_name_, rules_.Rules());
   } catch (const EEventStore& error) {

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <future>
+#include <thread>
 
 #include "events/color_selectors.h"
 #include "events/event_store.h"
@@ -77,21 +81,38 @@ class EventDlgTest : public ::testing::Test {
   }
   QString Preview() { return Child<QLabel>("PreviewLabel")->text(); }
 
-  // Answers the next message box with OK and returns its title and text.
-  std::pair<QString, QString> AnswerMessageBox(const std::function<void()>& action) {
-    std::pair<QString, QString> seen;
+  // Runs `action`, which opens a modal window of type T, and hands that window to `answer`
+  // once it is up; false when none came within the bound.
+  template <typename T>
+  bool WhileModal(const std::function<void()>& action, const std::function<void(T&)>& answer) {
+    bool seen = false;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        seen = {box->windowTitle(), box->text()};
-        box->accept();
+      if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+        seen = true;
+        poll.stop();
+        answer(*window);
       }
     });
-    QTimer::singleShot(10000, &poll, [&] { poll.stop(); });  // bounded, should a box never come
+    // Bounded: whatever is still up then is closed, so the test fails instead of hanging.
+    QTimer::singleShot(10000, &poll, [&] {
+      poll.stop();
+      while (QWidget* window = QApplication::activeModalWidget()) window->close();
+    });
     poll.start();
     action();
     poll.stop();
+    return seen;
+  }
+
+  // Answers the next message box with OK and returns its title and text.
+  std::pair<QString, QString> AnswerMessageBox(const std::function<void()>& action) {
+    std::pair<QString, QString> seen;
+    EXPECT_TRUE(WhileModal<QMessageBox>(action, [&](QMessageBox& box) {
+      seen = {box.windowTitle(), box.text()};
+      box.accept();
+    }));
     return seen;
   }
 
@@ -318,8 +339,84 @@ TEST_F(EventDlgTest, UnreadableFileIsReportedAndNotSavedOver) {
   Type("LabeledEdit1", "new");
   QTest::mouseClick(Child<QPushButton>("BitBtn1"), Qt::LeftButton);
   Close();
-  EXPECT_EQ(errors_.size(), 1u);
+  ASSERT_EQ(errors_.size(), 2u);  // and why nothing was saved
+  EXPECT_NE(errors_[1].find(EventsFileName(folder_.Path()).string()), std::string::npos);
   EXPECT_EQ(testing::ReadFile(EventsFileName(folder_.Path()) / "kept"), "x");
+}
+
+TEST_F(EventDlgTest, SoundFileDialog) {
+  Open();
+  const std::filesystem::path sound = folder_.Path() / "鳴る.wav";
+  testing::WriteFile(sound, "RIFF");
+  auto* button = Child<QPushButton>("Button3");
+  QStringList filters;
+  EXPECT_TRUE(WhileModal<QFileDialog>([&] { button->click(); }, [&](QFileDialog& dialog) {
+    filters = dialog.nameFilters();
+    EXPECT_EQ(dialog.selectedNameFilter(), filters.value(0));
+    // Typed into the dialog's name field, as a user may; then its own Open checks.
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(sound.string()));
+    QMetaObject::invokeMethod(&dialog, "accept");
+  }));
+  EXPECT_EQ(filters.size(), 4);
+  EXPECT_EQ(Child<QLineEdit>("Edit3")->text().toStdString(), sound.string());
+  // Cancelling changes nothing.
+  EXPECT_TRUE(WhileModal<QFileDialog>([&] { button->click(); }, [](QFileDialog& d) { d.reject(); }));
+  EXPECT_EQ(Child<QLineEdit>("Edit3")->text().toStdString(), sound.string());
+}
+
+TEST_F(EventDlgTest, FolderPickerStartsAtTheCurrentFolderThenTheLastChoice) {
+  const QString start = QDir::currentPath();
+  Open();
+  const std::filesystem::path chosen = folder_.Path() / "録音";
+  std::filesystem::create_directory(chosen);
+  auto* button = Child<QPushButton>("Button2");
+  QString opened_at;
+  EXPECT_TRUE(WhileModal<QFileDialog>([&] { button->click(); }, [&](QFileDialog& dialog) {
+    opened_at = dialog.directory().absolutePath();
+    EXPECT_TRUE(dialog.windowTitle().isEmpty());
+    dialog.setDirectory(QString::fromStdString(chosen.string()));  // went into it
+    QMetaObject::invokeMethod(&dialog, "accept");
+  }));
+  EXPECT_EQ(opened_at, start);
+  EXPECT_EQ(Child<QLineEdit>("Edit2")->text().toStdString(), chosen.string());
+
+  Type("Edit2", "typed elsewhere");  // not where the picker starts
+  EXPECT_TRUE(WhileModal<QFileDialog>([&] { button->click(); }, [&](QFileDialog& dialog) {
+    opened_at = dialog.directory().absolutePath();
+    dialog.reject();
+  }));
+  EXPECT_EQ(opened_at.toStdString(), chosen.string());
+  EXPECT_EQ(Child<QLineEdit>("Edit2")->text(), "typed elsewhere");
+
+  std::filesystem::remove(chosen);  // gone: the current folder again
+  EXPECT_TRUE(WhileModal<QFileDialog>([&] { button->click(); }, [&](QFileDialog& dialog) {
+    opened_at = dialog.directory().absolutePath();
+    dialog.reject();
+  }));
+  EXPECT_EQ(opened_at, start);
+}
+
+TEST_F(EventDlgTest, PreviewWaitsOutAMerge) {
+  Open();
+  Child<QComboBox>("ComboBox1")->setEditText("NAM");
+  Type("Edit1", "ロ");
+  EXPECT_EQ(Preview(), "一致する番組: 1（ロック）");
+  std::promise<void> locked;
+  std::promise<void> release;
+  std::thread merge([&] {
+    std::lock_guard lock(table_.Mutex());
+    locked.set_value();
+    release.get_future().wait();
+  });
+  locked.get_future().wait();
+  Type("Edit1", "ジャズ");
+  EXPECT_EQ(Preview(), "一致する番組: 1（ロック）");  // the table was busy: kept
+  release.set_value();
+  merge.join();
+  // The next tick of the preview's timer (every second) counts again.
+  QTRY_COMPARE_WITH_TIMEOUT(Preview(), QString("一致する番組: 2（ジャズ1、ジャズ2）"), 5000);
 }
 
 }  // namespace
