@@ -22,8 +22,9 @@ bool IsSoundFile(const std::string& path_utf8) {
 void Notify(const TEventClass& rule, TEventActions& actions, std::string& alert_sound_path,
             TLadioClass& station) {
   if (rule.ShowBalloon) {
-    actions.ShowBalloon(Cp932ToUtf8(CutAtCharBoundary(station.FieldValue("NAM"), kBalloonTitleBytes)),
-                        Cp932ToUtf8(CutAtCharBoundary(station.FieldValue("GNL"), kBalloonTextBytes)));
+    actions.ShowBalloon(
+        Cp932ToUtf8(CutAtCharBoundary(station.FieldValue("NAM"), kBalloonTitleBytes)),
+        Cp932ToUtf8(CutAtCharBoundary(station.FieldValue("GNL"), kBalloonTextBytes)));
     station.Notified = true;
   }
   if (rule.TaskBarFlash) {
@@ -70,7 +71,8 @@ void ApplyEvents(const TEventList& rules, TEventActions& actions, std::string& a
         if (!rule.Recording) {
           actions.StopRecording(station);
         } else if (actions.CountRecording() < MaxAutoRecordings) {
-          actions.StartRecording(station, RuleRecordingFolder(rule.RecordTo, actions.RecordingFolder()));
+          actions.StartRecording(station,
+                                 RuleRecordingFolder(rule.RecordTo, actions.RecordingFolder()));
         }
       },
       [&](const std::string& message) { actions.ShowError(Cp932ToUtf8(message)); });

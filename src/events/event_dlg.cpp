@@ -37,8 +37,9 @@ QLabel* AddLabel(const char* text, QWidget* parent, int x, int y) {
   return label;
 }
 
-QCheckBox* AddCheckBox(const char* text, QWidget* parent, int x, int y) {
+QCheckBox* AddCheckBox(const char* name, const char* text, QWidget* parent, int x, int y) {
   auto* box = new QCheckBox(text, parent);
+  box->setObjectName(name);
   box->move(x, y);
   box->adjustSize();
   return box;
@@ -64,7 +65,22 @@ TEventDlg::TEventDlg(TEventList& rules, const TStationTable& table,
   font.setPixelSize(12);
   setFont(font);
   setFixedSize(513, 552);
+  CreateControls();
+  ConnectHandlers();
 
+  // FormCreate: the rules of Events.ini.
+  try {
+    rules_.Assign(LoadEvents(events_file_name_));
+  } catch (const EEventStore& error) {
+    // Saving over a file that could not be read would lose the rules it holds.
+    save_on_destroy_ = false;
+    ReportError(error.what());
+  }
+  for (const std::string& name : rules_.Names()) EventContainer->addItem(FromCp932(name));
+  UpdatePreview();
+}
+
+void TEventDlg::CreateControls() {
   EventContainer = new QListWidget(this);
   EventContainer->setObjectName("EventContainer");
   EventContainer->setGeometry(0, 0, 161, 552);
@@ -92,8 +108,7 @@ TEventDlg::TEventDlg(TEventList& rules, const TStationTable& table,
   Edit1->setObjectName("Edit1");
   Edit1->setGeometry(110, 20, 170, 21);
   AddLabel("を含む", GroupBox1, 285, 23);
-  CheckBox1 = AddCheckBox("正規表現", GroupBox1, 8, 46);
-  CheckBox1->setObjectName("CheckBox1");
+  CheckBox1 = AddCheckBox("CheckBox1", "正規表現", GroupBox1, 8, 46);
   PreviewLabel = new QLabel(GroupBox1);
   PreviewLabel->setObjectName("PreviewLabel");
   PreviewLabel->setGeometry(8, 68, 321, 44);
@@ -107,9 +122,9 @@ TEventDlg::TEventDlg(TEventList& rules, const TStationTable& table,
   GroupBox3 = new QGroupBox("新着", GroupBox2);
   GroupBox3->setAccessibleName("新着");
   GroupBox3->setGeometry(8, 18, 321, 112);
-  CheckBox2 = AddCheckBox("バルーンメッセージ", GroupBox3, 8, 18);
-  CheckBox3 = AddCheckBox("タスクバー点滅", GroupBox3, 8, 40);
-  CheckBox7 = AddCheckBox("サウンドを鳴らす", GroupBox3, 8, 62);
+  CheckBox2 = AddCheckBox("CheckBox2", "バルーンメッセージ", GroupBox3, 8, 18);
+  CheckBox3 = AddCheckBox("CheckBox3", "タスクバー点滅", GroupBox3, 8, 40);
+  CheckBox7 = AddCheckBox("CheckBox7", "サウンドを鳴らす", GroupBox3, 8, 62);
   Edit3 = new QLineEdit(GroupBox3);
   Edit3->setObjectName("Edit3");
   Edit3->setAccessibleName("サウンドファイル");
@@ -119,7 +134,7 @@ TEventDlg::TEventDlg(TEventList& rules, const TStationTable& table,
   Button3->setAutoDefault(false);
   Button3->setGeometry(289, 84, 24, 21);
 
-  CheckBox4 = AddCheckBox("行色付け", GroupBox2, 8, 138);
+  CheckBox4 = AddCheckBox("CheckBox4", "行色付け", GroupBox2, 8, 138);
   AddLabel("背景色", GroupBox2, 24, 162);
   AdvColorSelector1 = new TAdvColorSelector(GroupBox2);
   AdvColorSelector1->setObjectName("AdvColorSelector1");
@@ -137,8 +152,8 @@ TEventDlg::TEventDlg(TEventList& rules, const TStationTable& table,
   Panel1->setAutoFillBackground(true);
   Panel1->setGeometry(204, 162, 125, 39);
 
-  CheckBox5 = AddCheckBox("行を見せない（簡易抹殺）", GroupBox2, 8, 214);
-  CheckBox6 = AddCheckBox("自動録音", GroupBox2, 8, 244);
+  CheckBox5 = AddCheckBox("CheckBox5", "行を見せない（簡易抹殺）", GroupBox2, 8, 214);
+  CheckBox6 = AddCheckBox("CheckBox6", "自動録音", GroupBox2, 8, 244);
   Edit2 = new QLineEdit(GroupBox2);
   Edit2->setObjectName("Edit2");
   Edit2->setAccessibleName("録音フォルダ");
@@ -147,10 +162,6 @@ TEventDlg::TEventDlg(TEventList& rules, const TStationTable& table,
   Button2->setObjectName("Button2");
   Button2->setAutoDefault(false);
   Button2->setGeometry(289, 266, 24, 21);
-  const char* check_names[] = {"CheckBox2", "CheckBox3", "CheckBox7", "CheckBox4",
-                               "CheckBox5", "CheckBox6"};
-  QCheckBox* checks[] = {CheckBox2, CheckBox3, CheckBox7, CheckBox4, CheckBox5, CheckBox6};
-  for (int i = 0; i < 6; ++i) checks[i]->setObjectName(check_names[i]);
 
   const struct {
     QPushButton*& button;
@@ -164,12 +175,15 @@ TEventDlg::TEventDlg(TEventList& rules, const TStationTable& table,
       {BitBtn4, "BitBtn4", "完了", QStyle::SP_DialogApplyButton},
   };
   for (int i = 0; i < 4; ++i) {
-    buttons[i].button = new QPushButton(style()->standardIcon(buttons[i].glyph), buttons[i].text, this);
+    buttons[i].button =
+        new QPushButton(style()->standardIcon(buttons[i].glyph), buttons[i].text, this);
     buttons[i].button->setObjectName(buttons[i].name);
     buttons[i].button->setGeometry(168 + i * 86, 520, 80, 25);
   }
   BitBtn1->setDefault(true);
+}
 
+void TEventDlg::ConnectHandlers() {
   connect(EventContainer, &QListWidget::currentRowChanged, this, &TEventDlg::EventContainerClick);
   connect(BitBtn1, &QPushButton::clicked, this, &TEventDlg::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &TEventDlg::BitBtn2Click);
@@ -185,17 +199,6 @@ TEventDlg::TEventDlg(TEventList& rules, const TStationTable& table,
   connect(CheckBox1, &QCheckBox::toggled, this, &TEventDlg::UpdatePreview);
   preview_timer_.setInterval(kPreviewIntervalMs);
   connect(&preview_timer_, &QTimer::timeout, this, &TEventDlg::UpdatePreview);
-
-  // FormCreate: the rules of Events.ini.
-  try {
-    rules_.Assign(LoadEvents(events_file_name_));
-  } catch (const EEventStore& error) {
-    // Saving over a file that could not be read would lose the rules it holds.
-    save_on_destroy_ = false;
-    ReportError(error.what());
-  }
-  for (const std::string& name : rules_.Names()) EventContainer->addItem(FromCp932(name));
-  UpdatePreview();
 }
 
 TEventDlg::~TEventDlg() {
@@ -306,7 +309,8 @@ void TEventDlg::Button3Click() {
                          "Wave Files(*.wav) (*.wav)", "MPEG Audio Layer-3(*.mp3) (*.mp3)",
                          "Windows Media Audio(*.wma) (*.wma)"});
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-    Edit3->setText(QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()));
+    Edit3->setText(
+        QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()));
 }
 
 void TEventDlg::Button2Click() {

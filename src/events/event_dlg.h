@@ -47,6 +47,8 @@ class TEventDlg : public QDialog {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void CreateControls();
+  void ConnectHandlers();
   void EventToControls(const TEventClass& rule);
   void ControlsToEvent(TEventClass& rule) const;
   int SelectedIndex() const;  // -1 when no entry is selected
@@ -68,7 +70,7 @@ class TEventDlg : public QDialog {
   const std::filesystem::path events_file_name_;
   std::function<void(const std::string&)> show_error_;
   std::function<void()> repaint_list_;
-  bool save_on_destroy_ = true;  // false when the file existed but could not be read
+  bool save_on_destroy_ = true;   // false when the file existed but could not be read
   QString folder_dialog_folder_;  // where the folder picker starts
 
   QListWidget* EventContainer;

@@ -21,8 +21,7 @@ namespace {
 // Closes the descriptor and removes the temporary file unless it was renamed into place.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::filesystem::path& target)
-      : path_(target.string() + ".XXXXXX") {
+  explicit TemporaryFile(const std::filesystem::path& target) : path_(target.string() + ".XXXXXX") {
     fd_ = mkostemp(path_.data(), O_CLOEXEC);
     if (fd_ < 0) Fail("イベントを保存できません", target, errno);
   }

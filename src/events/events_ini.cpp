@@ -151,7 +151,8 @@ std::optional<std::int32_t> ReadIniInteger(std::string_view value) {
   }
   if (value.empty() || (base == 16 && value.size() > 8)) return std::nullopt;
   std::uint64_t magnitude = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), magnitude, base);
+  const auto [end, error] =
+      std::from_chars(value.data(), value.data() + value.size(), magnitude, base);
   if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
   if (base == 16) {
     const auto bits = static_cast<std::uint32_t>(magnitude);

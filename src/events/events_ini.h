@@ -25,7 +25,7 @@ std::vector<TEventClass> ParseEvents(std::string_view text);
 
 // An optional sign, then decimal digits, or hexadecimal digits after "$" or "0x"; nothing
 // else (an empty text included). Decimal values must fit 32 bits; hexadecimal ones of up
-// to eight digits wrap into the signed range as the original reader did ($FFFFFFFF is -1).
+// to eight digits are 32-bit patterns ($FFFFFFFF is -1).
 std::optional<std::int32_t> ReadIniInteger(std::string_view value);
 
 }  // namespace tavimo
