@@ -345,7 +345,13 @@ void TEventDlg::AdvTextColorSelector1Select() {
 void TEventDlg::UpdatePreview() {
   TEventClass rule;
   ControlsToEvent(rule);
-  const TRulePreview preview = PreviewRule(rule, table_, kPreviewNames);
+  // Compiled again only when the condition changed, not at every tick.
+  if (!preview_condition_ || rule.From != preview_rule_.From ||
+      rule.Substr != preview_rule_.Substr || rule.UseRegExp != preview_rule_.UseRegExp) {
+    preview_condition_ = std::make_unique<TRuleMatcher>(rule);
+    preview_rule_ = rule;
+  }
+  const TRulePreview preview = PreviewRule(*preview_condition_, table_, kPreviewNames);
   if (preview.Busy) return;  // a merge is running; the next tick tries again
   if (preview.Failed) {
     PreviewLabel->setText(QString("パターンの誤り: %1（位置 %2）")

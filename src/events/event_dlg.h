@@ -9,10 +9,12 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "directory/station_table.h"
 #include "events/event_list.h"
+#include "events/rule_matcher.h"
 
 class QCheckBox;
 class QComboBox;
@@ -100,6 +102,8 @@ class TEventDlg : public QDialog {
   QPushButton* BitBtn3;
   QPushButton* BitBtn4;
   QTimer preview_timer_;  // a preview skipped during a merge, and the stations changing
+  TEventClass preview_rule_;  // the condition preview_condition_ was compiled from
+  std::unique_ptr<TRuleMatcher> preview_condition_;
 };
 
 }  // namespace tavimo

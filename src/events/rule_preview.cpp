@@ -3,13 +3,10 @@
 
 #include <mutex>
 
-#include "events/rule_matcher.h"
-
 namespace tavimo {
 
-TRulePreview PreviewRule(const TEventClass& rule, const TStationTable& table, int max_names) {
+TRulePreview PreviewRule(const TRuleMatcher& matcher, const TStationTable& table, int max_names) {
   TRulePreview preview;
-  const TRuleMatcher matcher(rule);  // compiled before the table is touched
   if (matcher.Failed()) {
     preview.Failed = true;
     preview.ErrorMessage = matcher.ErrorMessage();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "directory/station_table.h"
-#include "events/event_class.h"
+#include "events/rule_matcher.h"
 
 namespace tavimo {
 
@@ -21,6 +21,7 @@ struct TRulePreview {
   std::vector<std::string> Names;  // NAM values (CP932) of the first matches, table order
 };
 
-TRulePreview PreviewRule(const TEventClass& rule, const TStationTable& table, int max_names);
+// `condition` is the rule's condition, compiled by the caller once for each change of it.
+TRulePreview PreviewRule(const TRuleMatcher& condition, const TStationTable& table, int max_names);
 
 }  // namespace tavimo

@@ -70,7 +70,7 @@ TEST(EventConcurrency, MergesWhileTheEditorChangesRules) {
       }
     }
     ++edits;
-    if (!PreviewRule(Rule(i), table, 3).Busy) ++previews;
+    if (!PreviewRule(TRuleMatcher(Rule(i)), table, 3).Busy) ++previews;
   }
   download.join();
   EXPECT_GT(merges.load(), 0);

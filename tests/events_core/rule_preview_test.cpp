@@ -20,12 +20,12 @@ class RulePreviewTest : public ::testing::Test {
       table_.InsertFront(name, std::move(record));
     }
   }
-  TEventClass Rule(const char* from, const char* substr, bool pattern) {
+  static TRuleMatcher Rule(const char* from, const char* substr, bool pattern) {
     TEventClass rule;
     rule.From = from;
     rule.Substr = Utf8ToCp932(substr);
     rule.UseRegExp = pattern;
-    return rule;
+    return TRuleMatcher(rule);
   }
   static std::vector<std::string> Utf8(const std::vector<std::string>& names) {
     std::vector<std::string> out;
