@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -45,23 +46,42 @@ TEST(EventStore, NoRulesWriteAnEmptyFileOverTheOld) {
   EXPECT_EQ(std::filesystem::file_size(file), 0u);
 }
 
+// 0 when SaveEvents raised EEventStore naming the file, 1 when it saved, 2 otherwise.
+int SaveExpectingFailure(const std::filesystem::path& file) {
+  TEventClass rule;
+  rule.EventName = "new";
+  try {
+    SaveEvents(file, std::vector<TEventClass>{rule});
+    return 1;
+  } catch (const EEventStore& error) {
+    return std::string(error.what()).find(file.string()) != std::string::npos ? 0 : 2;
+  }
+}
+
 TEST(EventStore, FailedSaveLeavesTheOldFileAndSaysWhy) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TempFolder folder;
   const auto file = EventsFileName(folder.Path());
   const std::string old = "[old]\r\nFrom=NAM\r\n\r\n";
   WriteFile(file, old);
   std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read |
                                                   std::filesystem::perms::owner_exec);
-  TEventClass rule;
-  rule.EventName = "new";
-  try {
-    SaveEvents(file, std::vector<TEventClass>{rule});
-    FAIL() << "the save succeeded";
-  } catch (const EEventStore& error) {
-    EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+  if (geteuid() != 0) {
+    EXPECT_EQ(SaveExpectingFailure(file), 0);
+  } else {
+    // Root writes anywhere: the save runs in a child that has become an ordinary user.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+      _exit(SaveExpectingFailure(file));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
   }
   EXPECT_EQ(ReadFile(file), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 TEST(EventStore, FailedWriteLeavesTheOldFileAndNoTemporary) {
