@@ -14,6 +14,9 @@
 namespace tavimo {
 namespace {
 
+constexpr const char* kLoadFailed = "イベントを読み込めません";
+constexpr const char* kSaveFailed = "イベントを保存できません";
+
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
   throw EEventStore(std::string(what) + ": " + path.string() + ": " + std::strerror(error));
 }
@@ -23,7 +26,7 @@ class TemporaryFile {
  public:
   explicit TemporaryFile(const std::filesystem::path& target) : path_(target.string() + ".XXXXXX") {
     fd_ = mkostemp(path_.data(), O_CLOEXEC);
-    if (fd_ < 0) Fail("イベントを保存できません", target, errno);
+    if (fd_ < 0) Fail(kSaveFailed, target, errno);
   }
   ~TemporaryFile() {
     if (fd_ >= 0) close(fd_);
@@ -47,13 +50,26 @@ class TemporaryFile {
   bool renamed_ = false;
 };
 
-// The old file's permissions, or those a new file gets under the process's umask.
+// The process's file creation mask, read without setting it (umask() would change it for a
+// moment under every other thread that creates files).
+mode_t CurrentUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  unsigned mask = 022;
+  if (status != nullptr) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr)
+      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    std::fclose(status);
+  }
+  return static_cast<mode_t>(mask);
+}
+
+// The old file's permissions, or those a new file gets under the process's umask (the
+// temporary file is made private).
 mode_t ModeFor(const std::filesystem::path& target) {
   struct stat old {};
   if (stat(target.c_str(), &old) == 0) return old.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+  return 0666 & ~CurrentUmask();
 }
 
 }  // namespace
@@ -63,11 +79,10 @@ std::filesystem::path EventsFileName(const std::filesystem::path& program_folder
 }
 
 std::vector<TEventClass> LoadEvents(const std::filesystem::path& file_name) {
-  const char* const what = "イベントを読み込めません";
   const int fd = open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return {};  // no file: no rules, and nothing to say
-    Fail(what, file_name, errno);
+    Fail(kLoadFailed, file_name, errno);
   }
   std::string text;
   char buffer[16384];
@@ -77,7 +92,7 @@ std::vector<TEventClass> LoadEvents(const std::filesystem::path& file_name) {
     if (n < 0) {
       const int error = errno;
       close(fd);
-      Fail(what, file_name, error);
+      Fail(kLoadFailed, file_name, error);
     }
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
@@ -88,18 +103,18 @@ std::vector<TEventClass> LoadEvents(const std::filesystem::path& file_name) {
 
 void SaveEvents(const std::filesystem::path& file_name, std::span<const TEventClass> rules) {
   const std::string text = EventsText(rules);
-  const char* const what = "イベントを保存できません";
   TemporaryFile temporary(file_name);
   for (std::size_t written = 0; written < text.size();) {
     const ssize_t n = write(temporary.Fd(), text.data() + written, text.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(what, file_name, errno);
+    if (n < 0) Fail(kSaveFailed, file_name, errno);
     written += static_cast<std::size_t>(n);
   }
-  if (fchmod(temporary.Fd(), ModeFor(file_name)) != 0) Fail(what, file_name, errno);
-  if (fsync(temporary.Fd()) != 0) Fail(what, file_name, errno);
-  if (temporary.Close() != 0) Fail(what, file_name, errno);
-  if (std::rename(temporary.Path().c_str(), file_name.c_str()) != 0) Fail(what, file_name, errno);
+  if (fchmod(temporary.Fd(), ModeFor(file_name)) != 0) Fail(kSaveFailed, file_name, errno);
+  if (fsync(temporary.Fd()) != 0) Fail(kSaveFailed, file_name, errno);
+  if (temporary.Close() != 0) Fail(kSaveFailed, file_name, errno);
+  if (std::rename(temporary.Path().c_str(), file_name.c_str()) != 0)
+    Fail(kSaveFailed, file_name, errno);
   temporary.Renamed();
 }
 

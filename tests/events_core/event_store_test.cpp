@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,17 @@ TEST(EventStore, KeepsThePermissionsOfTheOldFile) {
                                          std::filesystem::perms::owner_write |
                                          std::filesystem::perms::group_read);
   SaveEvents(file, {});
+  EXPECT_EQ(std::filesystem::status(file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+}
+
+TEST(EventStore, NewFileTakesTheUmask) {
+  TempFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  const mode_t saved = umask(027);
+  SaveEvents(file, {});
+  umask(saved);
   EXPECT_EQ(std::filesystem::status(file).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                 std::filesystem::perms::group_read);
