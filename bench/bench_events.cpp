@@ -1,0 +1,211 @@
+// The rule step of a merge at scale: ApplyEvents for every station of a table with 30 rules
+// (half plain texts, half patterns, all distinct), against the floor: the same field
+// lookups and matches with every pattern compiled once beforehand and nothing else.
+// After the runs the program prints BM_ApplyEvents over BM_MatchOnly for each N.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "directory/station_table.h"
+#include "events/apply_events.h"
+#include "text/cp932.h"
+#include "text/cp932_convert.h"
+
+namespace {
+
+using namespace tavimo;
+
+// The main window's side costs nothing here.
+class NullActions : public TEventActions {
+ public:
+  void ShowBalloon(std::string, std::string) override {}
+  void FlashTaskBar() override {}
+  void PlaySound(std::string) override {}
+  int CountRecording() override { return MaxAutoRecordings; }
+  std::string RecordingFolder() override { return "/rec/"; }
+  void StartRecording(TLadioClass&, const std::string&) override {}
+  void StopRecording(TLadioClass&) override {}
+  void ShowError(std::string) override {}
+};
+
+std::vector<TEventClass> Rules() {
+  const char* const plain[] = {"ジャズ", "ロック", "演歌", "アニメ", "雑談", "ラジオ", "BGM",
+                               "朝", "夜", "ゲーム", "麻雀", "歌枠", "テスト", "ニュース", "live"};
+  const char* const patterns[] = {"^ジャズ", "ロック$", "(演歌|民謡)", "アニ[メソ]", "雑談.*配信",
+                                  "[0-9][0-9]時", "^BGM", "朝(ラジ|ラジオ)", "夜[のな]", "ゲー+ム",
+                                  "麻雀|将棋", "歌枠?配信", "test[0-9]+", "ニュース$", "(live|LIVE)"};
+  const char* const fields[] = {"NAM", "GNL", "DESC", "SONG", "DJ"};
+  std::vector<TEventClass> rules;
+  for (int i = 0; i < 15; ++i) {
+    for (const bool pattern : {false, true}) {
+      TEventClass rule;
+      rule.EventName = "rule" + std::to_string(rules.size());
+      rule.From = fields[rules.size() % 5];
+      rule.Substr = Utf8ToCp932(pattern ? patterns[i] : plain[i]);
+      rule.UseRegExp = pattern;
+      rule.ShowBalloon = i % 3 == 0;
+      rule.LineColoring = i % 4 == 0;
+      rules.push_back(rule);
+    }
+  }
+  return rules;
+}
+
+// A table of N stations of 17 realistic fields; some fields hit some rules.
+std::unique_ptr<TStationTable> Table(int n) {
+  const char* const words[] = {"ジャズ", "ロック", "雑談配信", "朝ラジオ", "夜の部", "ゲーーム",
+                               "test12", "ニュース", "歌枠配信", "普通の放送"};
+  auto table = std::make_unique<TStationTable>();
+  for (int i = 0; i < n; ++i) {
+    const std::string id = std::to_string(i);
+    const std::string word = words[i % 10];
+    auto record = std::make_unique<TLadioClass>();
+    record->Fields = {
+        "TIMS=26/12/24 01:23:45", "SRV=st" + id + ".example.jp", "PRT=8000", "MNT=/m" + id,
+        "TYPE=audio/mpeg", Utf8ToCp932("NAM=局" + id + " " + word),
+        Utf8ToCp932("GNL=音楽 " + std::string(words[(i + 3) % 10])),
+        Utf8ToCp932("DESC=今夜も" + std::string(words[(i + 7) % 10]) + "をお届けします。リクエスト受付中"),
+        Utf8ToCp932("SONG=曲名" + id + " / 歌手"), "URL=http://example.jp/" + id, "CLN=3",
+        "CLNS=10", "MAX=50", "BIT=128", "SMPL=44100", "CHS=2", Utf8ToCp932("DJ=ＤＪ" + id)};
+    record->Notified = true;  // steady state: every station has been seen before
+    table->InsertFront("k" + id, std::move(record));
+  }
+  return table;
+}
+
+void BM_ApplyEvents(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto table = Table(n);
+  TEventList rules;
+  rules.Assign(Rules());
+  NullActions actions;
+  std::string alert_sound_path;
+  std::lock_guard lock(table->Mutex());
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) ApplyEvents(rules, actions, alert_sound_path, table->Record(i));
+  }
+  state.SetItemsProcessed(state.iterations() * n * 30);  // station-rule pairs
+}
+
+void BM_MatchOnly(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto table = Table(n);
+  const std::vector<TEventClass> rules = Rules();
+  std::vector<std::unique_ptr<TAWKStr>> compiled;
+  for (const TEventClass& rule : rules) {
+    if (!rule.UseRegExp) {
+      compiled.push_back(nullptr);
+      continue;
+    }
+    compiled.push_back(std::make_unique<TAWKStr>());
+    compiled.back()->SetRegExp(rule.Substr);
+  }
+  std::lock_guard lock(table->Mutex());
+  for (auto _ : state) {
+    int matches = 0;
+    for (int i = 0; i < n; ++i) {
+      const TLadioClass& station = table->Record(i);
+      for (std::size_t r = 0; r < rules.size(); ++r) {
+        const std::string_view value = station.FieldValue(rules[r].From);
+        if (compiled[r]) {
+          int start = 0;
+          int length = 0;
+          compiled[r]->Match(value, start, length);
+          matches += length > 0;
+        } else {
+          matches += FindText(value, rules[r].Substr) != std::string_view::npos;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(matches);
+  }
+  state.SetItemsProcessed(state.iterations() * n * 30);
+}
+
+// For comparison, the way of one shared matcher: each pattern assigned before its match.
+// With 15 patterns the matcher's cache holds them all; BM_SharedMatcherMissing/N uses 30
+// patterns, more than the 29 the cache keeps, so every assignment compiles again.
+void SharedMatcher(benchmark::State& state, std::vector<TEventClass> rules) {
+  const int n = static_cast<int>(state.range(0));
+  const auto table = Table(n);
+  TAWKStr shared;
+  std::lock_guard lock(table->Mutex());
+  for (auto _ : state) {
+    int matches = 0;
+    for (int i = 0; i < n; ++i) {
+      const TLadioClass& station = table->Record(i);
+      for (const TEventClass& rule : rules) {
+        const std::string_view value = station.FieldValue(rule.From);
+        if (rule.UseRegExp) {
+          shared.SetRegExp(rule.Substr);
+          int start = 0;
+          int length = 0;
+          shared.Match(value, start, length);
+          matches += length > 0;
+        } else {
+          matches += FindText(value, rule.Substr) != std::string_view::npos;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(matches);
+  }
+  state.SetItemsProcessed(state.iterations() * n * static_cast<std::int64_t>(rules.size()));
+}
+
+void BM_SharedMatcher(benchmark::State& state) { SharedMatcher(state, Rules()); }
+
+void BM_SharedMatcherMissing(benchmark::State& state) {
+  std::vector<TEventClass> rules = Rules();
+  for (TEventClass& rule : rules) {
+    if (rule.UseRegExp) continue;
+    rule.UseRegExp = true;  // the plain texts are patterns too: 30 distinct patterns
+  }
+  SharedMatcher(state, rules);
+}
+
+BENCHMARK(BM_ApplyEvents)->Arg(300)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchOnly)->Arg(300)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharedMatcher)->Arg(300)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharedMatcherMissing)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// Prints what the console reporter prints, then each BM_ApplyEvents/N over BM_MatchOnly/N.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations == 0) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      times_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+    }
+  }
+  void PrintRatios() const {
+    for (const auto& [name, time] : times_) {
+      if (name.rfind("BM_ApplyEvents", 0) != 0) continue;
+      std::string peer = name;
+      peer.replace(0, 14, "BM_MatchOnly");
+      const auto found = times_.find(peer);
+      if (found == times_.end()) continue;
+      std::printf("ratio %s / %s = %.3f\n", name.c_str(), peer.c_str(), time / found->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

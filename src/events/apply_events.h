@@ -1,0 +1,28 @@
+// ApplyEvents: the rule actions for one station of a merge (notify once, start or stop
+// automatic recordings), and the byte cut of the balloon's texts.
+// Tested by tests/events_core/apply_events_test.cpp.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "directory/station.h"
+#include "events/event_actions.h"
+#include "events/event_list.h"
+
+namespace tavimo {
+
+// Runs on the download thread with the station table locked, right after the station was
+// inserted or its fields replaced. `alert_sound_path` is the worker's AlertSoundPath.
+void ApplyEvents(const TEventList& rules, TEventActions& actions, std::string& alert_sound_path,
+                 TLadioClass& station);
+
+// At most `limit` bytes of CP932 text, never ending inside a double-byte character.
+std::string_view CutAtCharBoundary(std::string_view text, std::size_t limit);
+
+// The folder a rule records into: RecordTo with "/" appended unless it ends in one, as
+// UTF-8; an empty RecordTo is the recording folder.
+std::string RuleRecordingFolder(std::string_view record_to, const std::string& recording_folder);
+
+}  // namespace tavimo

@@ -1,0 +1,73 @@
+// The rule list's changes and copies.
+#include "events/event_list.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace tavimo {
+
+int TEventList::Count() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(entries_.size());
+}
+
+void TEventList::CheckIndex(int i) const {
+  if (i < 0 || i >= static_cast<int>(entries_.size()))
+    throw std::out_of_range("rule index " + std::to_string(i));
+}
+
+TEventClass TEventList::Rule(int i) const {
+  std::lock_guard lock(mutex_);
+  CheckIndex(i);
+  return entries_[static_cast<std::size_t>(i)]->rule;
+}
+
+std::vector<TEventClass> TEventList::Rules() const {
+  std::lock_guard lock(mutex_);
+  std::vector<TEventClass> rules;
+  rules.reserve(entries_.size());
+  for (const std::unique_ptr<Entry>& entry : entries_) rules.push_back(entry->rule);
+  return rules;
+}
+
+std::vector<std::string> TEventList::Names() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> names;
+  names.reserve(entries_.size());
+  for (const std::unique_ptr<Entry>& entry : entries_) names.push_back(entry->rule.EventName);
+  return names;
+}
+
+void TEventList::Assign(std::vector<TEventClass> rules) {
+  std::vector<std::unique_ptr<Entry>> entries;
+  entries.reserve(rules.size());
+  for (TEventClass& rule : rules) entries.push_back(std::make_unique<Entry>(std::move(rule)));
+  std::lock_guard lock(mutex_);
+  entries_.swap(entries);
+  // The old entries go when `entries` does, after the lock.
+}
+
+void TEventList::Add(TEventClass rule) {
+  auto entry = std::make_unique<Entry>(std::move(rule));
+  std::lock_guard lock(mutex_);
+  entries_.push_back(std::move(entry));
+}
+
+void TEventList::Replace(int i, TEventClass rule) {
+  auto entry = std::make_unique<Entry>(std::move(rule));
+  std::unique_lock lock(mutex_);
+  CheckIndex(i);
+  entries_[static_cast<std::size_t>(i)].swap(entry);
+  lock.unlock();
+  // `entry` now holds the old values and goes here, outside the lock.
+}
+
+void TEventList::Delete(int i) {
+  std::unique_ptr<Entry> gone;
+  std::lock_guard lock(mutex_);
+  CheckIndex(i);
+  gone = std::move(entries_[static_cast<std::size_t>(i)]);
+  entries_.erase(entries_.begin() + i);
+}
+
+}  // namespace tavimo

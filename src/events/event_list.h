@@ -1,0 +1,69 @@
+// TEventList: the rule list of the process, in its fixed order, each rule with its compiled
+// condition, behind the rule lock. The editor changes it on the user-interface thread while
+// the merge (download thread) and row painting read it; a condition is compiled before the
+// lock is taken, so a change holds the lock only to swap entries.
+// Tested by tests/events_core/event_list_test.cpp and event_concurrency_test.cpp.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "events/event_class.h"
+#include "events/rule_matcher.h"
+
+namespace tavimo {
+
+class TEventList {
+ public:
+  TEventList() = default;
+  TEventList(const TEventList&) = delete;
+  TEventList& operator=(const TEventList&) = delete;
+
+  int Count() const;
+  TEventClass Rule(int i) const;  // a copy; i from 0 to Count() - 1
+  std::vector<TEventClass> Rules() const;
+  std::vector<std::string> Names() const;
+
+  void Assign(std::vector<TEventClass> rules);  // the loaded list, replacing any other
+  void Add(TEventClass rule);                   // appended at the end
+  void Replace(int i, TEventClass rule);        // the same entry, new values
+  void Delete(int i);
+
+  // Calls on_match(rule) for every rule, in list order, whose condition holds for `fields`,
+  // all under the rule lock (so on_match must not wait for another thread). A rule whose
+  // pattern failed to compile never matches; on_error(message) gets its CP932 message the
+  // first time it is tested after it was read or changed, so one bad rule does not repeat
+  // its message for every station of every merge.
+  template <typename OnMatch, typename OnError>
+  void ForEachMatch(std::span<const std::string> fields, OnMatch&& on_match,
+                    OnError&& on_error) const {
+    std::lock_guard lock(mutex_);
+    for (const std::unique_ptr<Entry>& entry : entries_) {
+      if (entry->matcher.Failed()) {
+        if (!entry->error_reported) {
+          entry->error_reported = true;
+          on_error(entry->matcher.ErrorMessage());
+        }
+        continue;
+      }
+      if (entry->matcher.EventMatches(fields)) on_match(entry->rule);
+    }
+  }
+
+ private:
+  struct Entry {
+    explicit Entry(TEventClass r) : rule(std::move(r)), matcher(rule) {}
+    TEventClass rule;
+    TRuleMatcher matcher;
+    mutable bool error_reported = false;
+  };
+  void CheckIndex(int i) const;
+
+  mutable std::mutex mutex_;  // the rule lock: guards entries_ and every entry in it
+  std::vector<std::unique_ptr<Entry>> entries_;
+};
+
+}  // namespace tavimo

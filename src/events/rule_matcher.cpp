@@ -1,0 +1,39 @@
+// A rule's condition: the plain substring test and the precompiled pattern.
+#include "events/rule_matcher.h"
+
+#include "directory/station.h"
+#include "text/cp932.h"
+
+namespace tavimo {
+
+TRuleMatcher::TRuleMatcher(const TEventClass& rule) : from_(rule.From), substr_(rule.Substr) {
+  if (!rule.UseRegExp) return;
+  auto pattern = std::make_unique<TAWKStr>();
+  pattern->SetLineSeparator(mcls_CRLF);
+  try {
+    pattern->SetRegExp(rule.Substr);
+  } catch (const ERegExpParser& error) {
+    failed_ = true;
+    error_message_ = error.what();
+    error_position_ = error.ErrorPosition();
+    return;
+  }
+  pattern_ = std::move(pattern);
+}
+
+bool TRuleMatcher::EventMatches(std::span<const std::string> fields) const {
+  return MatchesValue(FieldValue(fields, from_));
+}
+
+bool TRuleMatcher::MatchesValue(std::string_view value) const {
+  if (failed_) return false;
+  if (pattern_) {
+    int start = 0;
+    int length = 0;
+    pattern_->Match(value, start, length);
+    return length > 0;
+  }
+  return FindText(value, substr_) != std::string_view::npos;
+}
+
+}  // namespace tavimo

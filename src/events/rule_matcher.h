@@ -1,0 +1,42 @@
+// TRuleMatcher: a rule's condition ready to test. A pattern is compiled once, when the rule
+// is read or edited, into a matcher of its own set up as the editor's shared matcher was
+// (CR LF lines, no fuzzy or synonym expansion), so a merge never compiles and the results
+// are those of assigning the pattern to that matcher.
+// Tested by tests/events_core/rule_matcher_test.cpp.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "events/event_class.h"
+#include "regex/awk_str.h"
+
+namespace tavimo {
+
+class TRuleMatcher {
+ public:
+  explicit TRuleMatcher(const TEventClass& rule);
+
+  // The value of field From (names without regard to case; "" when there is none) holds
+  // Substr on a character boundary, or a match of the pattern longer than 0. A pattern
+  // that failed to compile never matches.
+  bool EventMatches(std::span<const std::string> fields) const;
+  bool MatchesValue(std::string_view value) const;  // the same test on the field's value
+
+  // The pattern failed to compile: its message (CP932) and 1-based position.
+  bool Failed() const { return failed_; }
+  const std::string& ErrorMessage() const { return error_message_; }
+  int ErrorPosition() const { return error_position_; }
+
+ private:
+  std::string from_;
+  std::string substr_;
+  std::unique_ptr<TAWKStr> pattern_;  // only for a pattern rule that compiled
+  bool failed_ = false;
+  std::string error_message_;
+  int error_position_ = 0;
+};
+
+}  // namespace tavimo

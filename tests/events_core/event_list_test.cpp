@@ -1,0 +1,75 @@
+// The rule list: order, changes in place, bounds, and the condition following each change.
+#include "events/event_list.h"
+
+#include <gtest/gtest.h>
+
+namespace tavimo {
+namespace {
+
+TEventClass Rule(std::string name, std::string substr, bool pattern = false) {
+  TEventClass rule;
+  rule.EventName = std::move(name);
+  rule.From = "NAM";
+  rule.Substr = std::move(substr);
+  rule.UseRegExp = pattern;
+  return rule;
+}
+
+std::vector<std::string> Matching(const TEventList& rules, const std::string& name,
+                                  std::vector<std::string>* errors = nullptr) {
+  const std::vector<std::string> fields = {"NAM=" + name};
+  std::vector<std::string> matched;
+  rules.ForEachMatch(
+      fields, [&](const TEventClass& rule) { matched.push_back(rule.EventName); },
+      [&](const std::string& message) {
+        if (errors) errors->push_back(message);
+      });
+  return matched;
+}
+
+TEST(EventList, ChangesKeepTheOrderAndRecompile) {
+  TEventList rules;
+  rules.Assign({Rule("a", "x"), Rule("b", "y")});
+  rules.Add(Rule("c", "x"));
+  rules.Add(Rule("c", "x"));  // the same twice: two entries, both tested
+  EXPECT_EQ(rules.Names(), (std::vector<std::string>{"a", "b", "c", "c"}));
+  EXPECT_EQ(Matching(rules, "x"), (std::vector<std::string>{"a", "c", "c"}));
+
+  rules.Replace(1, Rule("B", "^x$", true));
+  EXPECT_EQ(rules.Rule(1), Rule("B", "^x$", true));
+  EXPECT_EQ(Matching(rules, "x"), (std::vector<std::string>{"a", "B", "c", "c"}));
+  EXPECT_EQ(Matching(rules, "xx"), (std::vector<std::string>{"a", "c", "c"}));
+
+  rules.Delete(0);
+  rules.Delete(2);
+  EXPECT_EQ(rules.Names(), (std::vector<std::string>{"B", "c"}));
+  EXPECT_EQ(rules.Rules().size(), 2u);
+
+  rules.Assign({});
+  EXPECT_EQ(rules.Count(), 0);
+  EXPECT_TRUE(Matching(rules, "x").empty());
+}
+
+TEST(EventList, IndexesOutsideTheListAreRefused) {
+  TEventList rules;
+  rules.Add(Rule("a", "x"));
+  EXPECT_THROW(rules.Rule(1), std::out_of_range);
+  EXPECT_THROW(rules.Replace(-1, Rule("b", "x")), std::out_of_range);
+  EXPECT_THROW(rules.Delete(1), std::out_of_range);
+  EXPECT_EQ(rules.Names(), std::vector<std::string>{"a"});
+}
+
+TEST(EventList, AnInvalidPatternSpeaksOnceUntilItChanges) {
+  TEventList rules;
+  rules.Assign({Rule("bad", "(", true), Rule("good", "(")});
+  std::vector<std::string> errors;
+  for (int station = 0; station < 3; ++station)
+    EXPECT_EQ(Matching(rules, "(", &errors), std::vector<std::string>{"good"});
+  EXPECT_EQ(errors.size(), 1u);
+  rules.Replace(0, Rule("fixed", "\\(", true));
+  EXPECT_EQ(Matching(rules, "(", &errors), (std::vector<std::string>{"fixed", "good"}));
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tavimo

@@ -1,0 +1,158 @@
+// Events.ini on disk: a missing file, the round trip, and a failed save that loses nothing.
+#include "events/event_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "events/events_ini.h"
+#include "events_core/events_test_support.h"
+
+namespace tavimo {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+TEST(EventStore, MissingFileGivesNoRules) {
+  TempFolder folder;
+  EXPECT_TRUE(LoadEvents(EventsFileName(folder.Path())).empty());
+}
+
+TEST(EventStore, SaveThenLoad) {
+  TempFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  EXPECT_EQ(file, folder.Path() / "Events.ini");
+  TEventClass rule;
+  rule.EventName = "a";
+  rule.LineBG = -1;
+  SaveEvents(file, std::vector<TEventClass>{rule});
+  EXPECT_EQ(LoadEvents(file), std::vector<TEventClass>{rule});
+  EXPECT_EQ(ReadFile(file), EventsText(std::vector<TEventClass>{rule}));
+  // Only the file itself is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(EventStore, NoRulesWriteAnEmptyFileOverTheOld) {
+  TempFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  WriteFile(file, "[old]\r\nFrom=NAM\r\n\r\n; kept nowhere\r\n");
+  SaveEvents(file, {});
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(std::filesystem::file_size(file), 0u);
+}
+
+// 0 when SaveEvents raised EEventStore naming the file, 1 when it saved, 2 otherwise.
+int SaveExpectingFailure(const std::filesystem::path& file) {
+  TEventClass rule;
+  rule.EventName = "new";
+  try {
+    SaveEvents(file, std::vector<TEventClass>{rule});
+    return 1;
+  } catch (const EEventStore& error) {
+    return std::string(error.what()).find(file.string()) != std::string::npos ? 0 : 2;
+  }
+}
+
+TEST(EventStore, FailedSaveLeavesTheOldFileAndSaysWhy) {
+  TempFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  const std::string old = "[old]\r\nFrom=NAM\r\n\r\n";
+  WriteFile(file, old);
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::owner_exec);
+  if (geteuid() != 0) {
+    EXPECT_EQ(SaveExpectingFailure(file), 0);
+  } else {
+    // Root writes anywhere: the save runs in a child that has become an ordinary user.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+      _exit(SaveExpectingFailure(file));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  EXPECT_EQ(ReadFile(file), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(EventStore, FailedWriteLeavesTheOldFileAndNoTemporary) {
+  // A file size limit stands in for a full disk, for root too: the write fails midway.
+  TempFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  const std::string old = "[old]\r\n\r\n";
+  WriteFile(file, old);
+  TEventClass rule;
+  rule.EventName = std::string(100, 'n');
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool failed = false;
+  try {
+    SaveEvents(file, std::vector<TEventClass>{rule});
+  } catch (const EEventStore&) {
+    failed = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(ReadFile(file), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(EventStore, FailedRenameLeavesTheOldFileAndNoTemporary) {
+  // Works as root too: a folder in the file's place cannot be renamed over.
+  TempFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  std::filesystem::create_directory(file);
+  WriteFile(file / "inside", "x");
+  EXPECT_THROW(SaveEvents(file, {}), EEventStore);
+  EXPECT_EQ(ReadFile(file / "inside"), "x");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(EventStore, KeepsThePermissionsOfTheOldFile) {
+  TempFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  WriteFile(file, "");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  SaveEvents(file, {});
+  EXPECT_EQ(std::filesystem::status(file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+}
+
+TEST(EventStore, NewFileTakesTheUmask) {
+  TempFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  const mode_t saved = umask(027);
+  SaveEvents(file, {});
+  umask(saved);
+  EXPECT_EQ(std::filesystem::status(file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+}
+
+TEST(EventStore, UnreadableFileIsAnError) {
+  TempFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  std::filesystem::create_directory(file);  // exists, cannot be read as a file
+  EXPECT_THROW(LoadEvents(file), EEventStore);
+}
+
+}  // namespace
+}  // namespace tavimo

@@ -1,0 +1,31 @@
+// A station list window for merges whose rule step is the real ApplyEvents. Its
+// synchronized steps run on the download thread itself: nothing here paints or selects.
+#pragma once
+
+#include <functional>
+
+#include "directory/get_list_thread.h"
+#include "events/apply_events.h"
+
+namespace tavimo::testing {
+
+class RulesWindow : public TListWindow {
+ public:
+  RulesWindow(const TEventList& rules, TEventActions& actions) : rules_(rules), actions_(actions) {}
+  void Synchronize(const std::function<void()>& step) override { step(); }
+  void HideRows() override {}
+  void ForgetSelection(const TLadioClass*) override {}
+  void RestoreRows() override {}
+  void SortList() override {}
+  void ReselectStation() override {}
+  void ShowLastUpdate() override {}
+  void ApplyEvents(TGetListThread& thread, TLadioClass& station) override {
+    tavimo::ApplyEvents(rules_, actions_, thread.AlertSoundPath, station);
+  }
+
+ private:
+  const TEventList& rules_;
+  TEventActions& actions_;
+};
+
+}  // namespace tavimo::testing
