@@ -64,7 +64,7 @@ void BM_PaintRows(benchmark::State& state) {
   model.RestoreRows();
   QTableView view;
   view.setModel(&model);
-  view.setItemDelegate(&delegate);
+  delegate.Attach(&view);
   for (int column = 0; column < kColumnCount; ++column)
     view.setColumnWidth(column, ColumnInfo(static_cast<Column>(column)).Width);
   view.verticalHeader()->hide();

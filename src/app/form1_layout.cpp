@@ -90,7 +90,7 @@ void TForm1::CreateComponents() {
   ListModel = new TStationListModel(*table_, PlayingKey, ListView1);
   ListDelegate = new TStationDelegate(*table_, nullptr, ListView1);
   ListView1->setModel(ListModel);
-  ListView1->setItemDelegate(ListDelegate);
+  ListDelegate->Attach(ListView1);
   for (int column = 0; column < kColumnCount; ++column)
     ListView1->setColumnWidth(column, ColumnInfo(static_cast<Column>(column)).Width);
   Panel4 = new TBrowserPane(Splitter3);

@@ -2,7 +2,9 @@
 // front of the row number, and "[Denied]" rows in window colours.
 #include "stationlist/station_delegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <mutex>
@@ -35,11 +37,30 @@ TStationDelegate::TStationDelegate(const TStationTable& table, const TRowPainter
                                    QObject* parent)
     : QStyledItemDelegate(parent), table_(table), painter_(painter) {}
 
+void TStationDelegate::Attach(QAbstractItemView* view) {
+  view->setItemDelegate(this);
+  view->viewport()->installEventFilter(this);
+  attached_ = true;
+}
+
+bool TStationDelegate::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint) cached_station_ = nullptr;  // rules may have changed
+  return QStyledItemDelegate::eventFilter(watched, event);
+}
+
 TRowPaint TStationDelegate::RowPaint(int row) const {
   if (painter_ == nullptr) return {};
   std::unique_lock lock(table_.Mutex(), std::try_to_lock);
   if (!lock.owns_lock() || row < 0 || row >= table_.Count()) return {};
-  return painter_->PaintFor(table_.Record(row));
+  const TLadioClass& station = table_.Record(row);
+  if (attached_ && cached_station_ == &station && cached_row_ == row) return cached_paint_;
+  TRowPaint paint = painter_->PaintFor(station);
+  if (attached_) {
+    cached_station_ = &station;
+    cached_row_ = row;
+    cached_paint_ = paint;
+  }
+  return paint;
 }
 
 void TStationDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

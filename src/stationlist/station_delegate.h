@@ -5,6 +5,8 @@
 
 #include <QStyledItemDelegate>
 
+class QAbstractItemView;
+
 #include "directory/station_table.h"
 #include "stationlist/row_painter.h"
 
@@ -20,7 +22,15 @@ class TStationDelegate : public QStyledItemDelegate {
   TStationDelegate(const TStationTable& table, const TRowPainter* painter,
                    QObject* parent = nullptr);
 
-  void SetRowPainter(const TRowPainter* painter) { painter_ = painter; }
+  void SetRowPainter(const TRowPainter* painter) {
+    painter_ = painter;
+    cached_station_ = nullptr;
+  }
+
+  // Paints `view`'s cells and asks the rules once per row and paint pass, not once per cell:
+  // what they said for a row is kept until the view's next paint event.
+  void Attach(QAbstractItemView* view);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
@@ -31,6 +41,11 @@ class TStationDelegate : public QStyledItemDelegate {
 
   const TStationTable& table_;
   const TRowPainter* painter_;
+  // The rules' answer for the row painted last in this paint pass (Attach only).
+  bool attached_ = false;
+  mutable const TLadioClass* cached_station_ = nullptr;
+  mutable int cached_row_ = -1;
+  mutable TRowPaint cached_paint_;
 };
 
 }  // namespace tavimo

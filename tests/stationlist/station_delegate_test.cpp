@@ -18,6 +18,7 @@ using testing::FillTable;
 class NamePainter : public TRowPainter {
  public:
   TRowPaint PaintFor(const TLadioClass& station) const override {
+    ++calls;
     TRowPaint paint;
     if (station.FieldValue("NAM") == "coloured") {
       paint.Coloured = true;
@@ -25,8 +26,11 @@ class NamePainter : public TRowPainter {
       paint.Foreground = QColor(0, 0, 255);
     }
     paint.Denied = station.FieldValue("NAM") == "denied";
+    if (station.FieldValue("NAM") == recoloured) paint.Denied = true;
     return paint;
   }
+  mutable int calls = 0;
+  std::string recoloured;  // a NAM value that the rules hide from now on
 };
 
 class StationDelegateTest : public ::testing::Test {
@@ -37,7 +41,7 @@ class StationDelegateTest : public ::testing::Test {
                       {"k2", {"NAM=plain", "GNL=some genre text"}}});
     model.RestoreRows();
     view.setModel(&model);
-    view.setItemDelegate(&delegate);
+    delegate.Attach(&view);
     view.resize(700, 200);
     view.show();
   }
@@ -107,6 +111,17 @@ TEST_F(StationDelegateTest, WithoutRulesRowsArePlain) {
   const QRect genre = Cell(0, 2);
   EXPECT_EQ(shot.pixelColor(genre.right() - 2, genre.center().y()), base);
   EXPECT_GT(Differing(shot, Cell(1, 2), base), 0);
+}
+
+TEST_F(StationDelegateTest, RulesAreAskedOncePerRowAndPaintPass) {
+  Shot();
+  const int first = rules.calls;
+  EXPECT_EQ(first, 3);  // three rows of 18 cells each
+  // A rule change shows at the next paint: nothing of the last pass is kept.
+  rules.recoloured = "plain";
+  const QImage shot = Shot();
+  EXPECT_EQ(rules.calls, 2 * first);
+  EXPECT_EQ(Differing(shot, Cell(2, 2), view.palette().color(QPalette::Base)), 0);
 }
 
 }  // namespace
