@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "directory/station.h"
+#include "fixtures/pulse_server.h"
 
 namespace tavimo {
 
@@ -48,6 +49,13 @@ inline bool WaitUntil(const std::function<bool()>& condition,
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polling interval
   }
   return true;
+}
+
+// The level of the second half of a monitor recording: the first half may still hold what
+// the sink had buffered before the change under test.
+inline double TailRms(const std::vector<std::int16_t>& samples) {
+  const std::size_t half = samples.size() / 2 & ~std::size_t{1};
+  return fixtures::Rms(std::vector<std::int16_t>(samples.begin() + static_cast<long>(half), samples.end()));
 }
 
 inline std::vector<std::filesystem::path> FilesIn(const std::string& folder) {
