@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <regex>
 
 #include "audio_test_support.h"
 #include "fixtures/child_process.h"
@@ -30,6 +30,22 @@ std::string RandomBytes(std::size_t size) {
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// "NAME(dddd-dd-dd dd-dd-dd).EXT"
+bool IsRecordingName(const std::string& file, const std::string& name, const std::string& extension) {
+  const std::string shape = "0000-00-00 00-00-00";
+  const std::string prefix = name + "(";
+  const std::string suffix = ")." + extension;
+  if (file.size() != prefix.size() + shape.size() + suffix.size() || !file.starts_with(prefix) ||
+      !file.ends_with(suffix)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = file[prefix.size() + i];
+    if (shape[i] == '0' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) return false;
+  }
+  return true;
 }
 
 std::uintmax_t SizeOf(const std::filesystem::path& path) {
@@ -75,8 +91,7 @@ TEST_F(StreamRecorderTest, RecordsTheBodyByteForByteIntoANamedFile) {
 
     const auto files = FilesIn(rec_);  // the recording folder was made for it
     ASSERT_EQ(files.size(), 1u);
-    const std::regex name("A／B：C\\(\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\)\\.mp3");
-    EXPECT_TRUE(std::regex_match(files[0].filename().string(), name)) << files[0];
+    EXPECT_TRUE(IsRecordingName(files[0].filename().string(), "A／B：C", "mp3")) << files[0];
     EXPECT_TRUE(ReadFile(files[0]) == body) << "sizes " << SizeOf(files[0]) << " " << body.size();
     // No metadata was asked for: the bytes are the audio alone.
     EXPECT_EQ(server_.LastRequestHead().find("Icy-MetaData"), std::string::npos);
