@@ -1,12 +1,14 @@
 // The player side of bench_player.sh:
 //   bench_play serve            icecast2 (1 kHz sine mounts) and a PulseAudio null sink;
 //                               prints "PORT PULSE_ADDRESS", runs until stdin closes
-//   bench_play play URL SECONDS the engine alone plays URL into $PULSE_SERVER's null sink
+//   bench_play play URL SECONDS the engine alone plays URL into $PULSE_SERVER's null sink;
+//                               prints "play T", T the monotonic time of the play call
 //   bench_play gui URL SECONDS  the player and the spectrum graph at 500 ms, offscreen
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -39,6 +41,11 @@ int Play(const std::string& url, int seconds) {
   tavimo::TAudioEngine engine(PulseOutput());
   engine.Init();
   engine.SetVolume(50);
+  // The press of play, on the clock the measuring script reads (CLOCK_MONOTONIC).
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::printf("play %.6f\n", static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9);
+  std::fflush(stdout);
   const tavimo::TStreamHandle handle = engine.StreamCreateURL(url);
   if (handle == 0 || !engine.ChannelPlay(handle)) return 1;
   std::this_thread::sleep_for(std::chrono::seconds(seconds));  // the length of the run

@@ -4,7 +4,7 @@
 # from starting the player to the first audible sample on the sink's monitor, the CPU
 # seconds of each playing for 20 s, and the CPU seconds of the player with the spectrum
 # graph at 500 ms for 30 s; the last line is the ratio of the 20 s CPU figures.
-# Environment: BUILD_DIR (default build), RUNS (default 5).
+# Environment: BUILD_DIR (default build), RUNS (default 5), CPU_RUNS (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -34,8 +34,10 @@ gst=(gst-launch-1.0 -q playbin "uri=$url" "audio-sink=pulsesink device=nullsink"
 
 echo "machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs); stream: icecast2 MP3 128 kb/s on loopback"
 
-# Time from the start of the player's process to the first sample above -50 dBFS on the
-# monitor, median of RUNS, the two players taking turns.
+# Time to the first sample above -50 dBFS on the monitor, median of RUNS, the two players
+# taking turns: for Tavimo from the engine's play call (in the program the engine is set up
+# with the window, long before) and from its process start, for gst-launch (whose start is
+# its play) from its process start.
 python3 - "$runs" "$player" "$url" "${gst[@]}" <<'PY'
 import array, os, signal, statistics, subprocess, sys, threading, time
 runs, player, url, gst = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4:]
@@ -58,8 +60,10 @@ def first_audible(command):
     reader = threading.Thread(target=read, daemon=True); reader.start()
     started.wait(10)
     t0 = time.monotonic()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     reader.join(15)
+    line = process.stdout.readline() if command[0] == player else ""
+    play = float(line.split()[1]) if line.startswith("play ") else t0
     process.send_signal(signal.SIGINT)
     try:
         process.wait(5)
@@ -67,25 +71,37 @@ def first_audible(command):
         process.kill(); process.wait()
     parec.kill(); parec.wait()
     time.sleep(0.5)  # the sink falls silent between runs
-    return heard[0] - t0 if heard else float("nan")
+    if not heard:
+        return float("nan"), float("nan")
+    return heard[0] - t0, heard[0] - play
 
 results = {name: [] for name in commands}
 for _ in range(runs):
     for name, command in commands.items():
         results[name].append(first_audible(command))
-for name, values in results.items():
-    print("%-10s first audible sample after %.3f s (median of %d; %s)" % (
-        name, statistics.median(values), len(values), " ".join("%.3f" % v for v in values)))
+def show(label, values):
+    print("%-34s %.3f s (median of %d: %s)" % (label, statistics.median(values), len(values),
+                                              " ".join("%.3f" % v for v in values)))
+show("tavimo, play call to audible", [v[1] for v in results["tavimo"]])
+show("tavimo, process start to audible", [v[0] for v in results["tavimo"]])
+show("gst-launch, process start to audible", [v[0] for v in results["gst-launch"]])
 PY
 
 cpu() {  # CPU seconds (user + system) of a command
   /usr/bin/time -f "%U %S" -o "$work/time" "$@" >/dev/null 2>&1 || true
   tail -1 "$work/time" | awk '{printf "%.2f", $1 + $2}'
 }
-tavimo_cpu=$(cpu "$player" play "$url" 20)
-gst_cpu=$(cpu timeout -s INT 20 "${gst[@]}")
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+# CPU_RUNS runs of each, taking turns; the medians are compared.
+tavimo_runs=() gst_runs=()
+for ((i = 0; i < ${CPU_RUNS:-3}; i++)); do
+  tavimo_runs+=("$(cpu "$player" play "$url" 20)")
+  gst_runs+=("$(cpu timeout -s INT 20 "${gst[@]}")")
+done
+tavimo_cpu=$(printf '%s\n' "${tavimo_runs[@]}" | median)
+gst_cpu=$(printf '%s\n' "${gst_runs[@]}" | median)
 gui_cpu=$(QT_QPA_PLATFORM=offscreen cpu "$player" gui "$url" 30)
-echo "tavimo     CPU for 20 s of playing: $tavimo_cpu s"
-echo "gst-launch CPU for 20 s of playing: $gst_cpu s"
+echo "tavimo     CPU for 20 s of playing: $tavimo_cpu s (median of: ${tavimo_runs[*]})"
+echo "gst-launch CPU for 20 s of playing: $gst_cpu s (median of: ${gst_runs[*]})"
 echo "tavimo player with the spectrum graph at 500 ms, 30 s: $gui_cpu s CPU"
 awk -v t="$tavimo_cpu" -v g="$gst_cpu" 'BEGIN{printf "player/gst-launch cpu ratio: %.2f\n", t / g}'
