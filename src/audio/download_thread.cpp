@@ -84,7 +84,8 @@ std::tm LocalTimeNow() {
 void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state) {
   const std::string path = RecordingFileName(job.Folder, job.BaseName, LocalTimeNow(), job.Extension);
   if (job.CreateFolder) {
-    std::error_code ignored;  // a folder that cannot be made shows as a file that cannot be
+    // A folder that cannot be made shows below as a file that cannot be created.
+    std::error_code ignored;
     std::filesystem::create_directories(job.Folder, ignored);
   }
   const std::function<bool()> cancelled = [&state] { return state.stop.load(); };
