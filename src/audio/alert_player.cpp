@@ -1,0 +1,34 @@
+// TAlertPlayer: the stopped state, and an error, end an alert sound.
+#include "audio/alert_player.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QUrl>
+
+#include "text/cp932_convert.h"
+
+namespace tavimo {
+
+TAlertPlayer::TAlertPlayer(QObject* parent)
+    : QObject(parent), player_(new QMediaPlayer(this)), output_(new QAudioOutput(this)) {
+  player_->setObjectName("WindowsMediaPlayer1");
+  output_->setVolume(0.5f);
+  player_->setAudioOutput(output_);
+  player_->setLoops(1);
+  connect(player_, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+    if (state == QMediaPlayer::StoppedState) alert_playing_ = false;
+  });
+  // A file that cannot be played may never report a stop; without this every later sound
+  // would be dropped.
+  connect(player_, &QMediaPlayer::errorOccurred, this, [this] { alert_playing_ = false; });
+}
+
+bool TAlertPlayer::MediaPlay(const std::string& path) {
+  if (alert_playing_) return false;
+  player_->setSource(QUrl::fromLocalFile(QString::fromStdString(Cp932ToUtf8(path))));
+  alert_playing_ = true;
+  player_->play();
+  return true;
+}
+
+}  // namespace tavimo

@@ -1,0 +1,34 @@
+// The alert sounds that rules ask for: one file at a time through QMediaPlayer, a request
+// that comes while one plays dropped. Tested by tests/audio/alert_player_test.cpp.
+#pragma once
+
+#include <QObject>
+
+#include <string>
+
+class QAudioOutput;
+class QMediaPlayer;
+
+namespace tavimo {
+
+class TAlertPlayer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TAlertPlayer(QObject* parent = nullptr);
+
+  // The handler of a sound request, on the UI thread: `path` is the rule's sound file in
+  // CP932. Returns false when the request was dropped (a sound plays already).
+  bool MediaPlay(const std::string& path);
+
+  // True from a start until the player reports the stopped state (or fails).
+  bool AlertPlaying() const { return alert_playing_; }
+  QMediaPlayer* WindowsMediaPlayer1() const { return player_; }
+
+ private:
+  QMediaPlayer* player_;
+  QAudioOutput* output_;
+  bool alert_playing_ = false;
+};
+
+}  // namespace tavimo

@@ -1,0 +1,157 @@
+// TDownloadThread: HEAD then GET over the recorder's own HttpClient, the body appended to
+// the file from curl's write callback.
+#include "audio/download_thread.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "audio/recording_file_name.h"
+#include "http/http_client.h"
+#include "http/http_error.h"
+
+namespace tavimo {
+namespace {
+
+// The recording threads alive in the process.
+std::mutex threads_mutex;  // guards live_threads
+std::condition_variable threads_ended;
+int live_threads = 0;
+
+class RecordingFile {
+ public:
+  // Created empty (an existing file is cut to length 0); other programs can read it while
+  // it grows. False when it cannot be created (a missing folder, no permission).
+  bool Create(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd_ >= 0;
+  }
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+  }
+  ~RecordingFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// The GET's receiver. With `create_on_200` the file is created only once the response's
+// status is known to be 200 (the HEAD was rejected, so the GET decides).
+class FileSink : public HttpStreamSink {
+ public:
+  FileSink(RecordingFile& file, const std::string& path, bool create_on_200)
+      : file_(file), path_(path), create_on_200_(create_on_200) {}
+
+  void OnResponse(long status, const std::vector<std::string>&) override {
+    if (!create_on_200_) return;
+    if (status != 200 || !file_.Create(path_)) accepted_ = false;
+  }
+  bool OnData(std::string_view bytes) override { return accepted_ && file_.Write(bytes); }
+
+ private:
+  RecordingFile& file_;
+  const std::string& path_;
+  bool create_on_200_;
+  bool accepted_ = true;
+};
+
+bool RejectsHead(long status) { return status == 400 || status == 405 || status == 501; }
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state) {
+  const std::string path = RecordingFileName(job.Folder, job.BaseName, LocalTimeNow(), job.Extension);
+  if (job.CreateFolder) {
+    // A folder that cannot be made shows below as a file that cannot be created.
+    std::error_code ignored;
+    std::filesystem::create_directories(job.Folder, ignored);
+  }
+  const std::function<bool()> cancelled = [&state] { return state.stop.load(); };
+  const std::optional<long> head = http.Head(job.Url, cancelled);
+  if (!head) return;
+  RecordingFile file;
+  const bool head_rejected = RejectsHead(*head);
+  if (*head != 200 && !head_rejected) return;
+  if (!head_rejected && !file.Create(path)) return;
+  FileSink sink(file, path, head_rejected);
+  try {
+    http.GetStreamed(job.Url, sink, cancelled);
+  } catch (const HttpError&) {
+    // The server closed or failed the stream, or the file refused a write: the file keeps
+    // what arrived.
+  }
+}
+
+void Work(TRecordingJob job, HttpClient http, std::shared_ptr<TDownloadThread::State> state) {
+  state->running = true;
+  try {
+    Record(job, http, *state);
+  } catch (const std::exception&) {
+    // A recording that cannot start (no file, no connection) ends silently.
+  }
+  state->running = false;
+  state->ended = true;
+}
+
+// The job, the client (the thread's Http) and the shared state are gone by the time the
+// thread counts itself out.
+void RunThread(TRecordingJob job, HttpClient http, std::shared_ptr<TDownloadThread::State> state) {
+  Work(std::move(job), std::move(http), std::move(state));
+  std::lock_guard lock(threads_mutex);
+  --live_threads;
+  threads_ended.notify_all();
+}
+
+}  // namespace
+
+TDownloadThread::TDownloadThread(TRecordingJob job) : state_(std::make_shared<State>()) {
+  HttpClient http;  // the defaults: no time-outs, no redirects followed
+  {
+    std::lock_guard lock(threads_mutex);
+    ++live_threads;
+  }
+  try {
+    std::thread(&RunThread, std::move(job), std::move(http), state_).detach();
+  } catch (...) {
+    std::lock_guard lock(threads_mutex);
+    --live_threads;
+    throw;
+  }
+}
+
+TDownloadThread::~TDownloadThread() { RequestStop(); }
+
+bool TDownloadThread::Running() const { return state_->running; }
+
+void TDownloadThread::RequestStop() { state_->stop = true; }
+
+bool TDownloadThread::Ended() const { return state_->ended; }
+
+bool TDownloadThread::WaitForAllThreads(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(threads_mutex);
+  return threads_ended.wait_for(lock, timeout, [] { return live_threads == 0; });
+}
+
+}  // namespace tavimo

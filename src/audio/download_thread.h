@@ -1,0 +1,63 @@
+// One station's recording: its stream written into a file, byte for byte as it arrives, on
+// a thread of its own. Tested by tests/audio/download_thread_test.cpp and
+// tests/audio/stream_recorder_test.cpp.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "directory/station_recorder.h"
+
+namespace tavimo {
+
+// What a recording needs to know; set up by TStreamRecorder::StartRecording.
+struct TRecordingJob {
+  std::string Url;
+  std::string Folder;       // UTF-8 path
+  bool CreateFolder = false;  // the recording folder is made when a recording needs it
+  std::string BaseName;     // CP932, already safe (SafeFileName)
+  std::string Extension;
+};
+
+// The station record holds this object as its Recorder. The thread shares the recording's
+// state with it, never the object or the station, so whichever goes first the other touches
+// nothing freed. Dropping the object (its station is destroyed, or a new recording replaces
+// an ended one) asks the recording to end; nothing waits for it.
+//
+// The work: Running set; the file name built with the start time; HEAD. A 200 creates the
+// file (emptied if it exists) and a GET writes the body into it as it arrives. A HEAD
+// answered 400, 405 or 501 (servers that reject the method, icecast among them) is followed
+// by the GET alone, which records, and creates the file, only when its status is 200. Any
+// other status records nothing. A stop request ends the transfer within about a second, also
+// while the server sends nothing. Running is cleared last; then Ended holds.
+class TDownloadThread : public TStationRecorder {
+ public:
+  // Creates the HTTP client and starts the thread at once. Throws HttpError when no curl
+  // handle can be made and std::system_error when no thread can be started.
+  explicit TDownloadThread(TRecordingJob job);
+  ~TDownloadThread() override;  // asks the recording to end
+  TDownloadThread(const TDownloadThread&) = delete;
+  TDownloadThread& operator=(const TDownloadThread&) = delete;
+
+  bool Running() const override;
+  void RequestStop() override;  // in any state: also before the work has begun
+  bool Ended() const;           // the work is over
+
+  // Waits until no recording thread of the process runs any more; false on time-out.
+  // Shutdown uses it (after the station records have asked their recorders to end) so that
+  // no recording outlives the HTTP library; tests use it to end clean.
+  static bool WaitForAllThreads(std::chrono::milliseconds timeout);
+
+  struct State {
+    std::atomic<bool> running{false};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
+  };
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace tavimo

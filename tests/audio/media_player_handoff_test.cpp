@@ -1,0 +1,56 @@
+// The hand-off to the desktop's media player: a test application registered for
+// audio/x-mpegurl in a temporary XDG data folder is started with exactly the stream URL and
+// ".m3u" as its one argument; without a selection nothing starts.
+#include "audio/media_player_handoff.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "audio_test_support.h"
+#include "fixtures/child_process.h"
+
+namespace tavimo {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(MediaPlayerHandoffTest, TheDefaultPlaylistApplicationGetsTheUrlAsItsOneArgument) {
+  fixtures::TemporaryFolder folder;
+  const std::string data = folder.Path() + "/data";
+  const std::string config = folder.Path() + "/config";
+  const std::string arguments = folder.Path() + "/arguments";
+  std::filesystem::create_directories(data + "/applications");
+  std::filesystem::create_directories(config);
+  const std::string script = folder.Path() + "/player.sh";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > " << arguments << ".part\n"
+                        << "mv " << arguments << ".part " << arguments << "\n";
+  ::chmod(script.c_str(), 0755);
+  std::ofstream(data + "/applications/tavimo-test-player.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Test player\nExec=" << script << " %u\n"
+      << "MimeType=audio/x-mpegurl;\n";
+  std::ofstream(config + "/mimeapps.list")
+      << "[Default Applications]\naudio/x-mpegurl=tavimo-test-player.desktop\n";
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  ::setenv("XDG_DATA_DIRS", data.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  ::setenv("XDG_CONFIG_DIRS", config.c_str(), 1);
+
+  EXPECT_FALSE(ToolWMPPlayClick(nullptr));
+  auto station = MakeStation("radio.example", 8000, "/b c;$(x)", "audio/mpeg", "n");
+  ASSERT_TRUE(ToolWMPPlayClick(station.get()));
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(arguments); }, 10s));
+  EXPECT_EQ(ReadFile(arguments), "1\nhttp://radio.example:8000/b c;$(x).m3u\n");
+}
+
+}  // namespace
+}  // namespace tavimo

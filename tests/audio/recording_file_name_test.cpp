@@ -1,0 +1,71 @@
+// SafeFileName, the extension table and the recording file name pattern.
+#include "audio/recording_file_name.h"
+
+#include <gtest/gtest.h>
+
+#include "audio/safe_file_name.h"
+
+namespace tavimo {
+namespace {
+
+TEST(SafeFileNameTest, ReplacesTheUnsafeCharactersCharacterByCharacter) {
+  struct Case {
+    std::string name;
+    std::string safe;
+  };
+  const Case cases[] = {
+      {"A/B:C", "A\x81\x5E" "B\x81\x46" "C"},
+      {"\\/:*?\"<>|", "\x81\x8F\x81\x5E\x81\x46\x81\x96\x81\x48\x81\x68\x81\x83\x81\x84\x81\x62"},
+      {std::string("a\0b", 3), "a\x81\x51" "b"},
+      {"\x83\x5C", "\x83\x5C"},          // ソ: its second byte is a backslash
+      {"\x95\x5C/", "\x95\x5C\x81\x5E"},  // 表 then a slash
+      {"\x83\x7C|", "\x83\x7C\x81\x62"},  // ポ (second byte |) then a bar
+      {" .name. ", " .name. "},
+      {"\t\x01", "\t\x01"},
+      {"", ""},
+      {"end\x82", "end\x82"},  // a lead byte at the very end stays as it is
+  };
+  for (const Case& c : cases) EXPECT_EQ(SafeFileName(c.name), c.safe) << c.name;
+}
+
+TEST(RecordingFileNameTest, ExtensionFollowsTheKindOfTypeAsStored) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"audio/aacp", "m4a"}, {"application/ogg", "ogg"}, {"audio/mpeg", "mp3"},
+      {"audio/MPEG", "bin"}, {"", "bin"},
+  };
+  for (const auto& [type, extension] : cases) {
+    EXPECT_EQ(RecordingExtension(StreamKind(type)), extension) << type;
+  }
+}
+
+TEST(RecordingFileNameTest, StartTimeHasFourDigitYearsAndZeroPaddedFields) {
+  std::tm time{};
+  time.tm_year = 2012 - 1900;
+  time.tm_mon = 1;
+  time.tm_mday = 1;
+  time.tm_hour = 9;
+  time.tm_min = 5;
+  time.tm_sec = 3;
+  EXPECT_EQ(RecordingStartTime(time), "2012-02-01 09-05-03");
+  time.tm_year = 99 - 1900;
+  EXPECT_EQ(RecordingStartTime(time), "0099-02-01 09-05-03");
+}
+
+TEST(RecordingFileNameTest, FolderGetsOneSlashAndTheNameBecomesUtf8) {
+  std::tm time{};
+  time.tm_year = 2011 - 1900;
+  time.tm_mon = 8;
+  time.tm_mday = 6;
+  time.tm_hour = 20;
+  time.tm_min = 38;
+  time.tm_sec = 46;
+  EXPECT_EQ(RecordingFileName("/p/Rec/", "Night Radio", time, "mp3"),
+            "/p/Rec/Night Radio(2011-09-06 20-38-46).mp3");
+  EXPECT_EQ(RecordingFileName("/p/rule", "Night Radio", time, "ogg"),
+            "/p/rule/Night Radio(2011-09-06 20-38-46).ogg");
+  EXPECT_EQ(RecordingFileName("/r/", SafeFileName("\x83\x5C/x"), time, "bin"),
+            "/r/\xE3\x82\xBD\xEF\xBC\x8Fx(2011-09-06 20-38-46).bin");  // ソ／x
+}
+
+}  // namespace
+}  // namespace tavimo

@@ -1,0 +1,230 @@
+// The recorder against our loopback server: byte-for-byte files with their names, HEAD
+// statuses that record nothing, stops while the server stalls, one recorder per station,
+// stations destroyed while they record, and the record button's steps.
+#include "audio/stream_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "audio_test_support.h"
+#include "fixtures/child_process.h"
+#include "fixtures/headline_server.h"
+
+namespace tavimo {
+namespace {
+
+using fixtures::HeadlineServer;
+using namespace std::chrono_literals;
+
+std::string RandomBytes(std::size_t size) {
+  std::mt19937 random(20261224);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// "NAME(dddd-dd-dd dd-dd-dd).EXT"
+bool IsRecordingName(const std::string& file, const std::string& name, const std::string& extension) {
+  const std::string shape = "0000-00-00 00-00-00";
+  const std::string prefix = name + "(";
+  const std::string suffix = ")." + extension;
+  if (file.size() != prefix.size() + shape.size() + suffix.size() || !file.starts_with(prefix) ||
+      !file.ends_with(suffix)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = file[prefix.size() + i];
+    if (shape[i] == '0' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) return false;
+  }
+  return true;
+}
+
+std::uintmax_t SizeOf(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
+class StreamRecorderTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    stations_.clear();  // asks every recording to end
+    EXPECT_TRUE(TDownloadThread::WaitForAllThreads(10s));
+  }
+
+  TLadioClass& Station(const std::string& mnt, const std::string& type, const std::string& nam) {
+    stations_.push_back(MakeStation("127.0.0.1", server_.Port(), mnt, type, nam));
+    return *stations_.back();
+  }
+
+  static bool EndsSoon(const std::shared_ptr<TDownloadThread>& recorder,
+                       std::chrono::milliseconds timeout = 10s) {
+    return WaitUntil([&] { return recorder->Ended(); }, timeout);
+  }
+
+  fixtures::TemporaryFolder folder_;
+  std::string rec_ = folder_.Path() + "/Rec/";
+  TStreamRecorder recorder_{rec_};
+  HeadlineServer server_;
+  std::vector<std::unique_ptr<TLadioClass>> stations_;
+};
+
+TEST_F(StreamRecorderTest, RecordsTheBodyByteForByteIntoANamedFile) {
+  const std::string body = RandomBytes(6 * 1024 * 1024);
+  for (const HeadlineServer::Mode mode : {HeadlineServer::Mode::Identity, HeadlineServer::Mode::Icy}) {
+    SCOPED_TRACE(mode == HeadlineServer::Mode::Icy ? "ICY 200 OK" : "HTTP 200");
+    std::filesystem::remove_all(rec_);
+    server_.Serve(body, mode);
+    TLadioClass& station = Station("/live", "audio/mpeg", "A/B:C");
+    const auto recorder = recorder_.StartRecording(station, "");
+    ASSERT_TRUE(EndsSoon(recorder));
+    EXPECT_FALSE(station.IsRecording());
+
+    const auto files = FilesIn(rec_);  // the recording folder was made for it
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(IsRecordingName(files[0].filename().string(), "A／B：C", "mp3")) << files[0];
+    EXPECT_TRUE(ReadFile(files[0]) == body) << "sizes " << SizeOf(files[0]) << " " << body.size();
+    // No metadata was asked for: the bytes are the audio alone.
+    EXPECT_EQ(server_.LastRequestHead().find("Icy-MetaData"), std::string::npos);
+  }
+}
+
+TEST_F(StreamRecorderTest, HeadStatusesOtherThan200RecordNothing) {
+  for (const int status : {404, 302, 500}) {
+    SCOPED_TRACE(status);
+    const int before = server_.RequestCount();
+    server_.Serve("not audio", HeadlineServer::Mode::Status, status);
+    TLadioClass& station = Station("/gone", "audio/mpeg", "gone");
+    const auto recorder = recorder_.StartRecording(station, "");
+    ASSERT_TRUE(EndsSoon(recorder));
+    EXPECT_TRUE(FilesIn(rec_).empty());
+    EXPECT_EQ(server_.RequestCount(), before + 1);  // the HEAD alone
+    EXPECT_TRUE(server_.RequestHeads().back().starts_with("HEAD /gone "));
+  }
+}
+
+TEST_F(StreamRecorderTest, NoServerAndMissingRuleFolderRecordNothing) {
+  server_.Serve("audio");
+  TLadioClass& station = Station("/live", "audio/mpeg", "x");
+  const auto recorder = recorder_.StartRecording(station, folder_.Path() + "/missing/deeper");
+  ASSERT_TRUE(EndsSoon(recorder));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "/missing"));
+
+  auto unreachable = MakeStation("127.0.0.1", fixtures::FreeLoopbackPort(), "/x", "audio/mpeg", "y");
+  const auto refused = recorder_.StartRecording(*unreachable, "");
+  ASSERT_TRUE(EndsSoon(refused));
+  EXPECT_FALSE(unreachable->IsRecording());
+}
+
+TEST_F(StreamRecorderTest, RuleFolderWithoutSlashGetsOne) {
+  server_.Serve("ogg bytes");
+  const std::string rule_folder = folder_.Path() + "/rule";
+  std::filesystem::create_directory(rule_folder);
+  TLadioClass& station = Station("/live", "application/ogg", "Night Radio");
+  ASSERT_TRUE(EndsSoon(recorder_.StartRecording(station, rule_folder)));
+  const auto files = FilesIn(rule_folder);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files[0].filename().string().starts_with("Night Radio("));
+  EXPECT_EQ(files[0].extension(), ".ogg");
+  EXPECT_EQ(ReadFile(files[0]), "ogg bytes");
+}
+
+TEST_F(StreamRecorderTest, StopEndsAStalledRecordingWithinAboutASecond) {
+  server_.Serve("first block", HeadlineServer::Mode::Stall);
+  TLadioClass& station = Station("/live", "audio/aacp", "stall");
+  const auto recorder = recorder_.StartRecording(station, "");
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto files = FilesIn(rec_);
+    return station.IsRecording() && files.size() == 1 && SizeOf(files[0]) == 11;
+  }));
+  EXPECT_EQ(FilesIn(rec_)[0].extension(), ".m4a");
+  const auto asked = std::chrono::steady_clock::now();
+  recorder_.StopRecording(station);
+  ASSERT_TRUE(EndsSoon(recorder, 5s));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 2500ms);
+  EXPECT_FALSE(station.IsRecording());
+  EXPECT_EQ(ReadFile(FilesIn(rec_)[0]), "first block");
+}
+
+TEST_F(StreamRecorderTest, AStationNeverHasTwoRecorders) {
+  server_.Serve("x", HeadlineServer::Mode::Stall);
+  TLadioClass& station = Station("/live", "audio/mpeg", "twice");
+  // Two quick starts: the second comes before the first has begun its work.
+  const auto first = recorder_.StartRecording(station, "");
+  const auto second = recorder_.StartRecording(station, "");
+  EXPECT_EQ(first, second);
+  // And from two threads at once, on another station.
+  TLadioClass& other = Station("/other", "audio/mpeg", "race");
+  std::shared_ptr<TDownloadThread> a, b;
+  std::thread ui([&] { a = recorder_.StartRecording(other, ""); });
+  std::thread headline([&] { b = recorder_.StartRecording(other, ""); });
+  ui.join();
+  headline.join();
+  EXPECT_EQ(a, b);
+  ASSERT_TRUE(WaitUntil([&] { return station.IsRecording() && other.IsRecording(); }));
+  EXPECT_TRUE(server_.WaitForRequests(4, 5s));  // a HEAD and a GET for each station
+  EXPECT_EQ(server_.RequestCount(), 4);
+
+  // A recorder that has ended is replaced by the next start.
+  recorder_.StopRecording(station);
+  ASSERT_TRUE(EndsSoon(first));
+  const auto third = recorder_.StartRecording(station, "");
+  EXPECT_NE(third, first);
+  EXPECT_EQ(station.Recorder(), third);
+}
+
+TEST_F(StreamRecorderTest, DestroyingAStationWhileItRecordsIsClean) {
+  server_.Serve(RandomBytes(1000), HeadlineServer::Mode::Stall);
+  auto recording = MakeStation("127.0.0.1", server_.Port(), "/a", "audio/mpeg", "running");
+  auto starting = MakeStation("127.0.0.1", server_.Port(), "/b", "audio/mpeg", "starting");
+  const std::weak_ptr<TStationRecorder> running_recorder = recorder_.StartRecording(*recording, "");
+  ASSERT_TRUE(WaitUntil([&] { return recording->IsRecording(); }));
+  recording.reset();  // the recorder goes on until it sees the end request
+  // Destroyed before its recorder began: the recording must still end.
+  const std::weak_ptr<TStationRecorder> early_recorder = recorder_.StartRecording(*starting, "");
+  starting.reset();
+  EXPECT_TRUE(running_recorder.expired());
+  EXPECT_TRUE(early_recorder.expired());
+  EXPECT_TRUE(TDownloadThread::WaitForAllThreads(5s));
+}
+
+TEST_F(StreamRecorderTest, ToolRecordClickSteps) {
+  TestApplication();
+  int repaints = 0;
+  const auto repaint = [&] { ++repaints; };
+  std::recursive_mutex table;
+
+  EXPECT_FALSE(recorder_.ToolRecordClick(true, nullptr, table, repaint));  // no selection
+  EXPECT_EQ(repaints, 0);
+
+  server_.Serve("x", HeadlineServer::Mode::Stall);
+  TLadioClass& station = Station("/live", "audio/mpeg", "button");
+  EXPECT_TRUE(recorder_.ToolRecordClick(true, &station, table, repaint));
+  EXPECT_TRUE(station.IsRecording());  // the wait ended with the recording running
+  const auto recorder = station.Recorder();
+  // Already recording (a rule started it while the button showed up): nothing new.
+  EXPECT_TRUE(recorder_.ToolRecordClick(true, &station, table, repaint));
+  EXPECT_EQ(station.Recorder(), recorder);
+  EXPECT_FALSE(recorder_.ToolRecordClick(false, &station, table, repaint));
+  EXPECT_TRUE(WaitUntil([&] { return !station.IsRecording(); }, 5s));
+  EXPECT_EQ(repaints, 3);
+
+  // A recorder that fails at once still ends the wait.
+  auto unreachable = MakeStation("127.0.0.1", fixtures::FreeLoopbackPort(), "/x", "audio/mpeg", "y");
+  EXPECT_TRUE(recorder_.ToolRecordClick(true, unreachable.get(), table, repaint));
+  EXPECT_FALSE(unreachable->IsRecording());
+  // Released after the recording ended by itself: nothing happens.
+  EXPECT_FALSE(recorder_.ToolRecordClick(false, unreachable.get(), table, repaint));
+}
+
+}  // namespace
+}  // namespace tavimo
