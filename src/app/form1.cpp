@@ -1,6 +1,7 @@
 // TForm1's life (creation, first show, shutdown), its timers, the merge's synchronized
-// steps, the selection and sort handlers and the commands. Handlers of later features
-// (player, recorder, rules, search, copy, dialogs) are empty until those land.
+// steps and rule actions, the selection and sort handlers, the player and recorder buttons
+// and the commands. Handlers of later features (search, copy, dialogs) are empty until
+// those land.
 #include "app/form1.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@
 
 #include "app/program_folders.h"
 #include "app/tavimo_application.h"
+#include "audio/media_player_handoff.h"
+#include "events/apply_events.h"
+#include "events/event_dlg.h"
 #include "http/headline_settings.h"
 #include "stationlist/browser_target.h"
 #include "stationlist/compare_stations.h"
@@ -26,8 +30,12 @@ constexpr const char* kAuthorSite = "https://tavimo.invalid/";
 
 }  // namespace
 
-TForm1::TForm1(TProgramOptions options, QWidget* parent)
+TForm1::TForm1(TProgramOptions options, TAudioOutput output, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)) {
+  // The audio output opens first; the list it repaints comes later.
+  Player = std::make_unique<TStreamPlayer>(std::move(output), [this] {
+    if (ListModel != nullptr) ListModel->Repaint();
+  });
   table_ = std::make_unique<TStationTable>();
   CreateComponents();
   ConnectComponents();
@@ -39,7 +47,6 @@ TForm1::~TForm1() { FormDestroy(); }
 void TForm1::ConnectComponents() {
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
   connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
-  connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
   connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
   connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &TForm1::OnSelectionChanged);
@@ -72,18 +79,20 @@ void TForm1::ConnectComponents() {
 }
 
 void TForm1::FormCreate() {
-  // The audio output opens here once the player lands; the station table exists already.
+  // The audio output is open and the station table exists already (the constructor).
   refresh_ = std::make_unique<THeadlineRefresh>(*this, *table_, options_.HeadlineUrl(),
                                                 HeadlineHttpSettings());
   TrackBar1Change(TrackBar1->value());
   Panel4->Navigate(QStringLiteral("about:blank"));
-  const TProgramFolders folders =
-      FindProgramFolders(QCoreApplication::applicationDirPath().toStdString());
+  const TProgramFolders folders = FindProgramFolders(
+      options_.ExecutableFolder.empty() ? QCoreApplication::applicationDirPath().toStdString()
+                                        : options_.ExecutableFolder);
   ProgramFolder = folders.ProgramFolder;
   RecordingFolder = folders.RecordingFolder;
+  Recorder = std::make_unique<TStreamRecorder>(RecordingFolder);
+  rule_actions_ = std::make_unique<TRuleActions>(*this, *table_, *Recorder);
   SortColumn = 0;
   SortDirection = 1;
-  AlertPlaying = false;
   TrayIcon1->show();
   for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4}) timer->start();
 }
@@ -91,6 +100,14 @@ void TForm1::FormCreate() {
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!event->spontaneous()) Timer1Timer();  // FormShow: the first list without waiting
+}
+
+void TForm1::SetRules(TEventList& rules) {
+  rules_ = &rules;
+  painter_ = std::make_unique<TEventPainter>(rules, [this](const std::string& message) {
+    ApplicationEvents1Exception(QString::fromStdString(message));
+  });
+  SetRowPainter(painter_.get());
 }
 
 void TForm1::SetRowPainter(const TRowPainter* painter) {
@@ -107,7 +124,7 @@ void TForm1::WaitForListThread() {
 void TForm1::ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TForm1::FormDestroy() {
-  // The audio output is stopped and released here once the player lands.
+  Player.reset();  // the stream is stopped and freed, then the output released
   if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
     application->OnException = nullptr;
   ListModel->HideRows();
@@ -181,13 +198,14 @@ void TForm1::ReselectStation() {
 
 void TForm1::ShowLastUpdate() { StatusBar2->ShowLastUpdate(); }
 
-void TForm1::ApplyEvents(TGetListThread&, TLadioClass&) {}  // the rules land later
+void TForm1::ApplyEvents(TGetListThread& thread, TLadioClass& station) {
+  if (rules_ != nullptr) tavimo::ApplyEvents(*rules_, *rule_actions_, thread.AlertSoundPath, station);
+}
 
 // --- list and status bar
 
 void TForm1::Timer1Timer() { refresh_->Timer1Timer(); }
 void TForm1::Timer2Timer() {}  // browser auto-refresh lands with the browser pane
-void TForm1::Timer3Timer() {}  // the spectrum graph lands with the player
 void TForm1::Timer4Timer() { UpdateStatus(); }
 
 void TForm1::UpdateStatus() { StatusBar2->UpdateStatus(*table_); }
@@ -233,13 +251,38 @@ void TForm1::ApplicationEvents1Exception(const QString& message) {
 // --- player, recorder, sounds and copy: filled in by their features
 
 void TForm1::ToolPlayClick() {
-  if (SelectedStation == nullptr && ToolPlay->isChecked()) ToolPlay->setChecked(false);
-  ListModel->Repaint();
+  const bool down = ToolPlay->isChecked();
+  // The player reads the station while a stream opens (up to 5 s), so it gets a copy of
+  // the fields and the merge is not held up. A click during a merge is not taken.
+  std::unique_lock lock(table_->Mutex(), std::try_to_lock);
+  if (!lock.owns_lock()) {
+    ToolPlay->setChecked(!down);
+    return;
+  }
+  TLadioClass selected;
+  const bool has_selection = SelectedStation != nullptr;
+  if (has_selection) selected.Fields = SelectedStation->Fields;
+  lock.unlock();
+  ToolPlay->setChecked(Player->ToolPlayClick(down, has_selection ? &selected : nullptr, SelectedKey));
 }
-void TForm1::ToolRecordClick() {}
-void TForm1::ToolWMPPlayClick() {}
-void TForm1::TrackBar1Change(int) {}
-void TForm1::MediaPlay(const QString&) {}
+
+void TForm1::ToolRecordClick() {
+  // The recorder locks the table only while it reads the station; a merge holds the lock
+  // for its own changes alone and never waits for this thread meanwhile.
+  ToolRecord->setChecked(Recorder->ToolRecordClick(ToolRecord->isChecked(), SelectedStation,
+                                                   table_->Mutex(), [this] { ListModel->Repaint(); }));
+}
+
+void TForm1::ToolWMPPlayClick() {
+  std::unique_lock lock(table_->Mutex(), std::try_to_lock);
+  if (lock.owns_lock()) tavimo::ToolWMPPlayClick(SelectedStation);
+}
+
+void TForm1::TrackBar1Change(int position) { Player->TrackBar1Change(position); }
+
+void TForm1::MediaPlay(const QString& sound_path) {
+  WindowsMediaPlayer1->MediaPlay(sound_path.toStdString());
+}
 void TForm1::C1Click() {}
 
 // --- commands
@@ -248,7 +291,9 @@ void TForm1::ActionExitExecute() { close(); }
 void TForm1::ActionSearchExecute() {}
 void TForm1::ActionSelectedCopyExecute() {}
 void TForm1::ActionSelectedSuperCopyExecute() {}
-void TForm1::ActionEventExecute() {}
+void TForm1::ActionEventExecute() {
+  if (EventDlg != nullptr) EventDlg->exec();
+}
 void TForm1::ActionRefreshExecute() { Timer1Timer(); }
 void TForm1::ActionSendMailExecute() {}
 void TForm1::ActionBrowserONOFFExecute() { Panel4->setVisible(Panel4->isHidden()); }

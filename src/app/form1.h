@@ -19,9 +19,17 @@
 #include "app/browser_pane.h"
 #include "app/main_actions.h"
 #include "app/program_options.h"
+#include "app/rule_actions.h"
+#include "audio/alert_player.h"
+#include "audio/audio_engine.h"
+#include "audio/spectrum_graph.h"
+#include "audio/stream_player.h"
+#include "audio/stream_recorder.h"
 #include "directory/headline_refresh.h"
 #include "directory/list_window.h"
 #include "directory/station_table.h"
+#include "events/event_list.h"
+#include "events/event_painter.h"
 #include "stationlist/detail_panel.h"
 #include "stationlist/station_delegate.h"
 #include "stationlist/station_list_model.h"
@@ -29,11 +37,14 @@
 
 namespace tavimo {
 
+class TEventDlg;
+
 class TForm1 : public QMainWindow, public TListWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(TProgramOptions options, QWidget* parent = nullptr);
+  // `output` is where the player's sound goes: the desktop's default output in the program.
+  explicit TForm1(TProgramOptions options, TAudioOutput output = {}, QWidget* parent = nullptr);
   ~TForm1() override;  // FormDestroy
 
   // The shutdown handshake: stops the timers, then handles events until a running headline
@@ -47,17 +58,25 @@ class TForm1 : public QMainWindow, public TListWindow {
 
   // The rules' painter for the list's rows and their accessible texts; null for none.
   void SetRowPainter(const TRowPainter* painter);
+  // The event editor's rule list, before the window is shown: merges run its actions and
+  // the list paints rows by it. It outlives the window.
+  void SetRules(TEventList& rules);
 
-  // --- state shared with the later commands
-  std::uint32_t PlayStream = 0;
+  // --- state shared with the commands; PlayStream and PlayingKey are the player's,
+  // AlertPlaying the alert player's
   TLadioClass* SelectedStation = nullptr;
   std::string SelectedKey;
-  std::string PlayingKey;
   int SortColumn = 0;
   int SortDirection = 1;
-  bool AlertPlaying = false;
   std::string ProgramFolder;
   std::string RecordingFolder;
+  TEventDlg* EventDlg = nullptr;  // the event editor, while it exists
+
+  // --- the player (its output opens first, its stream is freed before the output goes),
+  // the recorder and the alert sounds
+  std::unique_ptr<TStreamPlayer> Player;
+  std::unique_ptr<TStreamRecorder> Recorder;
+  TAlertPlayer* WindowsMediaPlayer1 = nullptr;
 
   // --- components
   std::unique_ptr<TMainActions> Actions;  // the QActions themselves are children of the window
@@ -73,13 +92,13 @@ class TForm1 : public QMainWindow, public TListWindow {
   QToolBar* ToolBar1 = nullptr;
   QToolButton* ToolWMPPlay = nullptr;
   QToolButton* ToolPlay = nullptr;
-  QWidget* XYGraph1 = nullptr;  // where the spectrum graph goes
+  TSpectrumGraph* XYGraph1 = nullptr;
   QToolButton* ToolRecord = nullptr;
   QSlider* TrackBar1 = nullptr;
   TStatusBar* StatusBar2 = nullptr;
   QTimer* Timer1 = nullptr;
   QTimer* Timer2 = nullptr;
-  QTimer* Timer3 = nullptr;
+  QTimer* Timer3 = nullptr;  // the spectrum graph's
   QTimer* Timer4 = nullptr;
   QSystemTrayIcon* TrayIcon1 = nullptr;
 
@@ -97,7 +116,6 @@ class TForm1 : public QMainWindow, public TListWindow {
  public slots:
   void Timer1Timer();
   void Timer2Timer();
-  void Timer3Timer();
   void Timer4Timer();
   void UpdateStatus();
   void ListView1SelectItem(int row);
@@ -137,6 +155,9 @@ class TForm1 : public QMainWindow, public TListWindow {
   const TProgramOptions options_;
   std::unique_ptr<TStationTable> table_;
   std::unique_ptr<THeadlineRefresh> refresh_;
+  const TEventList* rules_ = nullptr;
+  std::unique_ptr<TEventPainter> painter_;
+  std::unique_ptr<TRuleActions> rule_actions_;
 };
 
 }  // namespace tavimo

@@ -87,7 +87,7 @@ void TForm1::CreateComponents() {
   left->addWidget(Splitter3, 1);
 
   ListView1 = MakeStationList(Splitter3);
-  ListModel = new TStationListModel(*table_, PlayingKey, ListView1);
+  ListModel = new TStationListModel(*table_, Player->PlayingKey(), ListView1);
   ListDelegate = new TStationDelegate(*table_, nullptr, ListView1);
   ListView1->setModel(ListModel);
   ListDelegate->Attach(ListView1);
@@ -107,9 +107,10 @@ void TForm1::CreateComponents() {
   ToolBar1->setIconSize(QSize(24, 24));
   ToolWMPPlay = MakeToolButton(ToolBar1, "ToolWMPPlay", "WMP", ToolImage::MediaPlayer, false);
   ToolPlay = MakeToolButton(ToolBar1, "ToolPlay", "再生", ToolImage::Play, true);
-  XYGraph1 = new QWidget(ToolBar1);
+  XYGraph1 = new TSpectrumGraph(
+      [this](std::span<float, kFftBins> magnitudes) { return Player && Player->GetFFT(magnitudes); },
+      ToolBar1);
   XYGraph1->setObjectName(QStringLiteral("XYGraph1"));
-  XYGraph1->setFixedSize(65, 43);
   auto* separator = new QWidget(ToolBar1);
   separator->setFixedSize(8, 43);
   ToolRecord = MakeToolButton(ToolBar1, "ToolRecord", "録音", ToolImage::Record, true);
@@ -137,11 +138,11 @@ void TForm1::CreateComponents() {
   Timer1->setInterval(30000);
   Timer2 = new QTimer(this);
   Timer2->setInterval(30000);
-  Timer3 = new QTimer(this);
-  Timer3->setInterval(500);
+  Timer3 = XYGraph1->Timer3();
   Timer4 = new QTimer(this);
   Timer4->setInterval(1000);
 
+  WindowsMediaPlayer1 = new TAlertPlayer(this);
   TrayIcon1 = new QSystemTrayIcon(ApplicationIcon(), this);
   TrayIcon1->setToolTip(QStringLiteral("TipHelp"));
 

@@ -1,6 +1,7 @@
 // Tavimo's entry point: options, the application object, the main window and the order of
 // start and end.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "app/program_options.h"
 #include "app/signal_close.h"
 #include "app/tavimo_application.h"
+#include "events/event_dlg.h"
+#include "events/event_list.h"
 #include "http/curl_global.h"
 
 int main(int argc, char** argv) {
@@ -30,12 +33,25 @@ int main(int argc, char** argv) {
   char* qt_argv[] = {argv[0], nullptr};
   tavimo::TApplication application(qt_argc, qt_argv);
 
+  // The event editor's rule list outlives the window, whose painter and merges read it.
+  tavimo::TEventList rules;
   tavimo::TForm1 form(*options);
+  form.SetRules(rules);
+  // The editor loads Events.ini when it is created and saves it when it is destroyed.
+  auto event_dlg = std::make_unique<tavimo::TEventDlg>(
+      rules, form.Table(), form.ProgramFolder,
+      [&form](const std::string& message) {
+        form.ApplicationEvents1Exception(QString::fromStdString(message));
+      },
+      [&form] { form.ListModel->Repaint(); }, &form);
+  form.EventDlg = event_dlg.get();
+
   tavimo::TSignalClose close_on_signal([&form] { form.close(); });
   form.show();
   const int code = application.exec();
-  // A running download's merge still runs the rules: it ends before the dialogs (the rule
-  // editor saves the rules when it goes) are destroyed.
+  // A running download's merge still runs the rules: it ends before the editor saves them.
   form.WaitForListThread();
+  form.EventDlg = nullptr;
+  event_dlg.reset();
   return code;
 }

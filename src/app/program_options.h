@@ -13,6 +13,9 @@ inline constexpr const char* kDefaultDirectory = "http://yp.ladio.net";
 
 struct TProgramOptions {
   std::string Directory = kDefaultDirectory;  // "http://HOST[:PORT]", no trailing "/"
+  // Where the program folder is looked for; empty: the running executable's folder. Not a
+  // command-line option: tests run windows with folders of their own.
+  std::string ExecutableFolder;
 
   std::string HeadlineUrl() const { return Directory + "/stats/list.v2.zdat"; }
   std::string TopPageUrl() const { return Directory + "/"; }

@@ -16,6 +16,7 @@
 
 #include "app/form1.h"
 #include "directory/headline_builder.h"
+#include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"
 #include "fixtures/read_fixture.h"
 #include "stationlist/station_fixture.h"
@@ -31,15 +32,20 @@ using testing::Named;
 
 constexpr int kBoundMs = 20000;  // every wait below ends by then
 
-TProgramOptions OptionsFor(const HeadlineServer& server) {
+// The window's player plays into nothing audible here.
+const TAudioOutput kSilent{TAudioOutput::Kind::Null, {}, {}};
+
+// A window of the server's directory whose program folder is a folder of the test's own.
+TProgramOptions OptionsFor(const HeadlineServer& server, const fixtures::TemporaryFolder& folder) {
   TProgramOptions options;
   options.Directory = server.BaseUrl();
+  options.ExecutableFolder = folder.Path();
   return options;
 }
 
 class Form1Test : public ::testing::Test {
  protected:
-  Form1Test() : form(std::make_unique<TForm1>(OptionsFor(*server))) {}
+  Form1Test() : form(std::make_unique<TForm1>(OptionsFor(*server, folder), kSilent)) {}
 
   // Shows the window (which starts the first download) and waits for its merge.
   void ShowAndWait() {
@@ -78,6 +84,7 @@ class Form1Test : public ::testing::Test {
   }
   static QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
+  fixtures::TemporaryFolder folder;
   std::unique_ptr<HeadlineServer> server = std::make_unique<HeadlineServer>();
   std::unique_ptr<TForm1> form;
 };
@@ -286,7 +293,7 @@ class StepObservingForm1 : public TForm1 {
 
 TEST_F(Form1Test, ClosingWhileTheMergeWaitsForAStepWaitsForTheMerge) {
   server->Serve(fixtures::ReadFixture("headline_normal.dat"));
-  auto observed = std::make_unique<StepObservingForm1>(OptionsFor(*server));
+  auto observed = std::make_unique<StepObservingForm1>(OptionsFor(*server, folder), kSilent);
   observed->show();
   // No events are handled here, so the merge stays at its first step until the wait below.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);

@@ -1,0 +1,36 @@
+// What the event rules ask of the program, done by the main window: the tray balloon, the
+// task-bar flash, the alert sound, the recorder and the status bar's last panel. Called on
+// the download thread during a merge, so everything for the window is posted to it.
+// Tested by tests/app/form1_rules_test.cpp.
+#pragma once
+
+#include <string>
+
+#include "audio/stream_recorder.h"
+#include "directory/station_table.h"
+#include "events/event_actions.h"
+
+namespace tavimo {
+
+class TForm1;
+
+class TRuleActions : public TEventActions {
+ public:
+  TRuleActions(TForm1& form, const TStationTable& table, TStreamRecorder& recorder);
+
+  void ShowBalloon(std::string title, std::string text) override;
+  void FlashTaskBar() override;
+  void PlaySound(std::string path) override;
+  int CountRecording() override;
+  std::string RecordingFolder() override;
+  void StartRecording(TLadioClass& station, const std::string& folder) override;
+  void StopRecording(TLadioClass& station) override;
+  void ShowError(std::string message) override;
+
+ private:
+  TForm1& form_;
+  const TStationTable& table_;
+  TStreamRecorder& recorder_;
+};
+
+}  // namespace tavimo

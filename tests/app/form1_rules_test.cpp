@@ -1,0 +1,156 @@
+// The main window with event rules, against loopback servers (offscreen platform): the
+// merges run the rules' actions (an automatic recording into the rule's folder, byte for
+// byte; a colouring rule stopping it later) and the list paints rows by them ("[Denied]").
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/form1.h"
+#include "directory/headline_builder.h"
+#include "fixtures/child_process.h"
+#include "fixtures/headline_server.h"
+
+namespace tavimo {
+namespace {
+
+using fixtures::HeadlineServer;
+using testing::Headline;
+using testing::Named;
+using testing::StationLines;
+
+constexpr int kBoundMs = 20000;  // every wait below ends by then
+const TAudioOutput kSilent{TAudioOutput::Kind::Null, {}, {}};
+
+TEventClass Rule(std::string name, std::string from, std::string substr) {
+  TEventClass rule;
+  rule.EventName = std::move(name);
+  rule.From = std::move(from);
+  rule.Substr = std::move(substr);
+  return rule;
+}
+
+// A stream body that shows any lost, doubled or reordered byte.
+std::string StreamBody() {
+  std::string body;
+  for (int i = 0; i < 300000; ++i) body += static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return body;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::exists(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+  return files;
+}
+
+class Form1RulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    stream.Serve(StreamBody());
+    TEventClass hide = Rule("hide", "NAM", "hidden");
+    hide.LineDisable = true;
+    TEventClass record = Rule("record", "NAM", "rec");
+    record.Recording = true;
+    record.RecordTo = (folder.Path() + "/rule folder").c_str();
+    std::filesystem::create_directory(record.RecordTo);
+    rules.Assign({hide, record});
+    form = std::make_unique<TForm1>(options(), kSilent);
+    form->SetRules(rules);
+  }
+  TProgramOptions options() {
+    TProgramOptions options;
+    options.Directory = directory.BaseUrl();
+    options.ExecutableFolder = folder.Path();
+    return options;
+  }
+  StationLines Recorded() {
+    return {"rec station", "127.0.0.1", std::to_string(stream.Port()), "/live",
+            {{"TYPE", "audio/mpeg"}}};
+  }
+  void ShowAndWaitForMerge(int requests) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return directory.RequestCount() >= requests && !form->ListThreadRunning(); }, kBoundMs));
+  }
+  int RowOf(const std::string& name) {
+    std::lock_guard lock(form->Table().Mutex());
+    for (int i = 0; i < form->Table().Count(); ++i)
+      if (form->Table().Record(i).FieldValue("NAM") == name) return i;
+    return -1;
+  }
+  QString AccessibleText(int row, int column) {
+    return form->ListModel->data(form->ListModel->index(row, column), Qt::AccessibleTextRole).toString();
+  }
+
+  fixtures::TemporaryFolder folder;
+  HeadlineServer directory;
+  HeadlineServer stream;
+  TEventList rules;  // outlives the window, as in the program
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Form1RulesTest, AHidingRuleShowsTheRowAsDenied) {
+  directory.Serve(Headline({Named("plain"), Named("hidden one")}));
+  ShowAndWaitForMerge(1);
+  const int hidden = RowOf("hidden one");
+  const int plain = RowOf("plain");
+  ASSERT_GE(hidden, 0);
+  EXPECT_EQ(AccessibleText(hidden, 0), "[Denied]");
+  EXPECT_EQ(AccessibleText(hidden, 1), "");
+  EXPECT_EQ(AccessibleText(plain, 1), "plain");
+}
+
+TEST_F(Form1RulesTest, ARecordingRuleRecordsTheStreamIntoItsFolderByteForByte) {
+  directory.Serve(Headline({Named("plain"), Recorded()}));
+  ShowAndWaitForMerge(1);
+  const std::filesystem::path rule_folder = folder.Path() + "/rule folder";
+  // The server sends the whole body and closes: the recording ends by itself.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto files = FilesIn(rule_folder);
+        return files.size() == 1 && std::filesystem::file_size(files[0]) == StreamBody().size();
+      },
+      kBoundMs));
+  const auto files = FilesIn(rule_folder);
+  EXPECT_EQ(ReadFile(files[0]), StreamBody());
+  EXPECT_EQ(files[0].extension(), ".mp3");
+  EXPECT_EQ(files[0].filename().string().rfind("rec station(", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(form->RecordingFolder));  // only the rule's folder
+}
+
+TEST_F(Form1RulesTest, AMatchingRuleWithoutRecordingStopsARecordingStartedByHand) {
+  // The stream stalls after its head, so the recording runs until it is stopped.
+  stream.Serve(StreamBody(), HeadlineServer::Mode::Stall);
+  rules.Assign({Rule("colour", "NAM", "by hand")});
+  directory.Serve(Headline({{"by hand", "127.0.0.1", std::to_string(stream.Port()), "/live"}}));
+  ShowAndWaitForMerge(1);
+  ASSERT_EQ(RowOf("by hand"), 0);
+  form->ListView1->selectRow(0);
+  ASSERT_NE(form->SelectedStation, nullptr);
+  form->ToolRecord->click();  // waits until the recording runs
+  ASSERT_TRUE(form->SelectedStation->IsRecording());
+  ASSERT_TRUE(form->ToolRecord->isChecked());
+  form->Timer1Timer();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        std::lock_guard lock(form->Table().Mutex());
+        return directory.RequestCount() >= 2 && !form->ListThreadRunning() &&
+               !form->Table().Record(0).IsRecording();
+      },
+      kBoundMs));
+}
+
+}  // namespace
+}  // namespace tavimo
