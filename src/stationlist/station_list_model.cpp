@@ -42,11 +42,8 @@ QVariant TStationListModel::data(const QModelIndex& index, int role) const {
       if (station.IsRecording()) marks << QStringLiteral("録音中");
       return marks.join(QLatin1Char(' '));
     }
-    case Qt::AccessibleTextRole:
-      if (painter_ != nullptr && painter_->PaintFor(station).Denied)
-        return column == Column::Index ? QStringLiteral("[Denied]") : QString();
-      break;
-    default:
+    default:  // the display and accessible texts
+      if (Denied(row, station)) return column == Column::Index ? QStringLiteral("[Denied]") : QString();
       break;
   }
   if (column == Column::Index) return QString::number(row);
@@ -68,19 +65,32 @@ Qt::ItemFlags TStationListModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;  // read-only
 }
 
+bool TStationListModel::Denied(int row, const TLadioClass& station) const {
+  if (painter_ == nullptr) return false;
+  if (denied_station_ != &station || denied_row_ != row) {
+    denied_ = painter_->PaintFor(station).Denied;
+    denied_station_ = &station;
+    denied_row_ = row;
+  }
+  return denied_;
+}
+
 void TStationListModel::HideRows() {
+  denied_station_ = nullptr;
   beginResetModel();
   rows_ = 0;
   endResetModel();
 }
 
 void TStationListModel::RestoreRows() {
+  denied_station_ = nullptr;
   beginResetModel();
   rows_ = table_.Count();
   endResetModel();
 }
 
 void TStationListModel::Repaint() {
+  denied_station_ = nullptr;
   if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, kColumnCount - 1));
 }
 

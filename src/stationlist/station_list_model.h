@@ -31,8 +31,12 @@ class TStationListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  // The rules' painter, for the text a screen reader gets of a "[Denied]" row; may be null.
-  void SetRowPainter(const TRowPainter* painter) { painter_ = painter; }
+  // The rules' painter; may be null. A "[Denied]" row's cells give no text but "[Denied]"
+  // in the first column, to a screen reader as on screen.
+  void SetRowPainter(const TRowPainter* painter) {
+    painter_ = painter;
+    denied_station_ = nullptr;
+  }
 
   // No rows, so nothing reads the table while a merge changes it.
   void HideRows();
@@ -46,6 +50,12 @@ class TStationListModel : public QAbstractTableModel {
   const std::string& playing_key_;
   const TRowPainter* painter_ = nullptr;
   int rows_ = 0;
+  bool Denied(int row, const TLadioClass& station) const;
+  // The rules' answer for the row asked last, so that the cells of a row ask them once;
+  // dropped when the rows are read again.
+  mutable const TLadioClass* denied_station_ = nullptr;
+  mutable int denied_row_ = -1;
+  mutable bool denied_ = false;
 };
 
 }  // namespace tavimo

@@ -109,6 +109,8 @@ TEST_F(Form1RulesTest, AHidingRuleShowsTheRowAsDenied) {
   ASSERT_GE(hidden, 0);
   EXPECT_EQ(AccessibleText(hidden, 0), "[Denied]");
   EXPECT_EQ(AccessibleText(hidden, 1), "");
+  // A screen reader reads what the eye sees: the hidden row's texts are not given at all.
+  EXPECT_EQ(form->ListModel->data(form->ListModel->index(hidden, 1), Qt::DisplayRole).toString(), "");
   EXPECT_EQ(AccessibleText(plain, 1), "plain");
 }
 

@@ -1,0 +1,124 @@
+"""What the end-to-end tests of the real tavimo binary share: a session bus and an X server
+of their own (the script runs itself again inside them), the fixture server, reading the
+program's window through the accessibility bus (AT-SPI) and bounded waits.
+"""
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+BOUND = 30.0  # seconds for each wait
+INNER = "TAVIMO_END_TO_END_INNER"
+
+
+def is_inner():
+    return os.environ.get(INNER) == "1"
+
+
+def rerun_in_session(script):
+    """Runs `script` with this process's arguments under dbus-run-session and xvfb-run -a
+    (a free display number) and returns its exit code."""
+    # The accessibility bus puts its socket in the runtime folder: one of its own for each
+    # run, or two runs at once meet on one bus.
+    runtime = tempfile.mkdtemp(prefix="tavimo-e2e-runtime-")
+    os.chmod(runtime, 0o700)
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, **{INNER: "1"})
+    command = ["timeout", "-k", "5", "110", "dbus-run-session", "--",
+               "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
+               sys.executable, os.path.abspath(script)] + sys.argv[1:]
+    # Two runs that pick the same free display number at once: the loser's Xvfb does not
+    # start, and it tries again with the next free number.
+    for attempt in range(3):
+        run = subprocess.run(command, env=env, capture_output=True, text=True)
+        sys.stdout.write(run.stdout)
+        sys.stderr.write(run.stderr)
+        if "Xvfb failed to start" not in run.stderr:
+            break
+    shutil.rmtree(runtime, ignore_errors=True)
+    return run.returncode
+
+
+def start_server(server, path, *options):
+    """Starts the headline fixture server on `path`; returns (process, port)."""
+    process = subprocess.Popen([server, path] + list(options), stdout=subprocess.PIPE)
+    ready, _, _ = select.select([process.stdout], [], [], BOUND)
+    if not ready:
+        process.kill()
+        raise RuntimeError("the fixture server printed no port")
+    return process, int(process.stdout.readline().decode().strip())
+
+
+def stop(process):
+    if process is not None and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=BOUND)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=BOUND)
+
+
+def program_environment():
+    """The environment the program runs in: Qt's accessibility bridge on, the real display."""
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    env.pop("QT_QPA_PLATFORM", None)
+    env.pop(INNER, None)
+    return env
+
+
+def walk(node, depth=0):
+    yield node
+    if depth > 30:
+        return
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def find_application(pyatspi, pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:  # an application that went away while being asked
+            continue
+    return None
+
+
+def read_window(pyatspi, pid):
+    """(frame names, table cell names, status labels) of the program, or None."""
+    app = find_application(pyatspi, pid)
+    if app is None:
+        return None
+    frames, cells, labels = [], [], []
+    for node in walk(app):
+        role = node.getRoleName()
+        if role == "frame":
+            frames.append(node.name)
+        elif role == "table cell":
+            cells.append(node.name)
+        elif role == "label" and node.parent is not None and node.parent.getRoleName() == "status bar":
+            labels.append(node.name)
+    return frames, cells, labels
+
+
+def wait_for(condition, what, bound=BOUND):
+    deadline = time.monotonic() + bound
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.2)
+    raise RuntimeError("timed out waiting for " + what)
+
+
+def not_blank(path):
+    colours = subprocess.run(["convert", path, "-format", "%k", "info:"], check=True,
+                             capture_output=True, text=True, timeout=BOUND).stdout
+    return int(colours.strip()) > 16

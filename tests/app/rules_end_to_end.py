@@ -1,0 +1,197 @@
+#!/usr/bin/python3
+"""End to end: the real tavimo binary with event rules in its program folder.
+
+A copy of the binary in a folder of its own, with an Events.ini written as a user might
+(LF line ends, keys in other letter cases, blanks, a comment, missing keys), runs under
+Xvfb against the headline fixture server. Its list, read through the accessibility bus,
+shows the hidden station as "[Denied]"; its recording rule records a loopback stream into
+the rule's folder byte for byte; after SIGTERM (exit code 0) Events.ini holds the rules in
+canonical form. Re-runs itself under dbus-run-session and xvfb-run -a; every wait is bounded.
+"""
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+import e2e_support as e2e
+from e2e_support import BOUND
+
+USER_EVENTS = """; rules written by hand
+[Hide]
+from = NAM
+SUBSTR=アニソン
+linedisable=1
+
+[Rec]
+From=NAM
+Substr=rec
+Recording=1
+RecordTo={folder}
+LineBG=$10
+"""
+
+CANONICAL_KEYS = ["From", "Substr", "UseRegExp", "ShowBalloon", "TaskBarFlash", "Sound",
+                  "SoundFile", "LineColoring", "LineBGColor", "LineFGColor", "LineBG", "LineFG",
+                  "LineDisable", "Recording", "RecordTo"]
+
+
+def canonical(sections):
+    text = ""
+    for name, values in sections:
+        text += "[%s]\r\n" % name
+        for key in CANONICAL_KEYS:
+            text += "%s=%s\r\n" % (key, values[key])
+        text += "\r\n"
+    return text.encode("cp932")
+
+
+def defaults(**values):
+    rule = {"From": "", "Substr": "", "UseRegExp": 0, "ShowBalloon": 0, "TaskBarFlash": 0,
+            "Sound": 0, "SoundFile": "", "LineColoring": 0, "LineBGColor": 16777215,
+            "LineFGColor": 0, "LineBG": 15, "LineFG": 0, "LineDisable": 0, "Recording": 0,
+            "RecordTo": ""}
+    rule.update(values)
+    return rule
+
+
+def stream_bytes():
+    """A stream body that shows any lost, doubled or reordered byte."""
+    return bytes(((i * 7 + i // 251) & 0xFF) for i in range(400000))
+
+
+def headline(stream_port):
+    def block(fields):
+        return "".join("%s=%s\n" % item for item in fields) + "\n"
+    text = block([("SRV", "st1.example.jp"), ("PRT", "8000"), ("MNT", "/a"),
+                  ("TYPE", "audio/aacp"), ("NAM", "アニソン十番勝負"), ("CLN", "3")])
+    text += block([("SRV", "127.0.0.1"), ("PRT", str(stream_port)), ("MNT", "/live"),
+                   ("TYPE", "audio/mpeg"), ("NAM", "rec station"), ("CLN", "5")])
+    text += block([("SRV", "st2.example.jp"), ("PRT", "8000"), ("MNT", "/b"),
+                   ("TYPE", "audio/mpeg"), ("NAM", "深夜のソフトな音楽ラジオ"), ("CLN", "1")])
+    return text.encode("cp932")
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tavimo", required=True)
+    parser.add_argument("--server", required=True)
+    return parser.parse_args()
+
+
+def inner(arguments):
+    import pyatspi  # Debian's python3-pyatspi
+
+    pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the program
+    folder = tempfile.mkdtemp(prefix="tavimo-rules-")
+    processes = []
+    program = None
+    try:
+        # The program folder is the executable's: a copy of the binary in a folder of its own.
+        tavimo = os.path.join(folder, "tavimo")
+        shutil.copy2(arguments.tavimo, tavimo)
+        rule_folder = os.path.join(folder, "rule recordings")
+        os.mkdir(rule_folder)
+        with open(os.path.join(folder, "Events.ini"), "wb") as f:
+            f.write(USER_EVENTS.format(folder=rule_folder).encode("cp932"))
+        stream_file = os.path.join(folder, "stream.bin")
+        with open(stream_file, "wb") as f:
+            f.write(stream_bytes())
+        stream, stream_port = e2e.start_server(arguments.server, stream_file)
+        processes.append(stream)
+        headline_file = os.path.join(folder, "headline.dat")
+        with open(headline_file, "wb") as f:
+            f.write(headline(stream_port))
+        directory, port = e2e.start_server(arguments.server, headline_file)
+        processes.append(directory)
+
+        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
+                                   env=e2e.program_environment())
+
+        last = []
+
+        def rows_shown():
+            window = e2e.read_window(pyatspi, program.pid)
+            last[:] = [window]
+            if window is None:
+                return None
+            frames, cells, labels = window
+            if "[Denied]" in cells and "rec station" in cells and "番組数：3" in labels:
+                return window
+            return None
+
+        try:
+            frames, cells, labels = e2e.wait_for(rows_shown, "the rows, one of them [Denied]")
+        except RuntimeError:
+            desktop = pyatspi.Registry.getDesktop(0)
+            apps = []
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                try:
+                    apps.append((app.name, app.get_process_id()))
+                except Exception as error:
+                    apps.append(str(error))
+            print("last read of the window:", last, "pid", program.pid, "apps", apps,
+                  "display", os.environ.get("DISPLAY"), file=sys.stderr)
+            raise
+        if "アニソン十番勝負" in cells:
+            raise RuntimeError("the hidden station's name is readable: %r" % cells)
+        print("cells:", [c for c in cells if c])
+
+        def recorded():
+            files = os.listdir(rule_folder)
+            if len(files) == 1:
+                path = os.path.join(rule_folder, files[0])
+                if os.path.getsize(path) == len(stream_bytes()):
+                    return path
+            return None
+
+        path = e2e.wait_for(recorded, "the rule's recording")
+        with open(path, "rb") as f:
+            if f.read() != stream_bytes():
+                raise RuntimeError("the recording differs from the stream: " + path)
+        name = os.path.basename(path)
+        if not (name.startswith("rec station(") and name.endswith(").mp3")):
+            raise RuntimeError("unexpected recording name %r" % name)
+        print("recorded:", name)
+
+        program.send_signal(signal.SIGTERM)
+        code = program.wait(timeout=BOUND)
+        if code != 0:
+            raise RuntimeError("tavimo ended with %d after SIGTERM" % code)
+        with open(os.path.join(folder, "Events.ini"), "rb") as f:
+            saved = f.read()
+        expected = canonical([
+            ("Hide", defaults(From="NAM", Substr="アニソン", LineDisable=1)),
+            ("Rec", defaults(From="NAM", Substr="rec", Recording=1, RecordTo=rule_folder, LineBG=16)),
+        ])
+        if saved != expected:
+            raise RuntimeError("Events.ini after the run:\n%r\nexpected:\n%r" % (saved, expected))
+        if os.path.exists(os.path.join(folder, "Rec")):
+            raise RuntimeError("the default recording folder was created")
+        print("Events.ini written back in canonical form; exit code 0")
+        return 0
+    finally:
+        if program is not None and program.poll() is None:
+            program.kill()
+            program.wait(timeout=BOUND)
+        for process in processes:
+            e2e.stop(process)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    arguments = parse_arguments()
+    try:
+        if not e2e.is_inner():
+            return e2e.rerun_in_session(__file__)
+        return inner(arguments)
+    except Exception as error:  # the reason goes to the test log
+        print("rules_end_to_end:", error, file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
