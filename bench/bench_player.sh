@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the icecast2 MP3 mount with Tavimo's engine (build/bench/bench_play) and with
 # gst-launch-1.0 playbin, both into a PulseAudio null sink on loopback, and prints the time
-# from starting the player to the first audible sample on the sink's monitor, the CPU
+# from play to the first audible sample on the sink's monitor, the CPU
 # seconds of each playing for 20 s, and the CPU seconds of the player with the spectrum
 # graph at 500 ms for 30 s; the last line is the ratio of the 20 s CPU figures.
 # Environment: BUILD_DIR (default build), RUNS (default 5), CPU_RUNS (default 3).
