@@ -31,6 +31,7 @@ read -r port pulse < "$work/serve_out" || { echo "bench_player.sh: servers did n
 export PULSE_SERVER="$pulse"
 url="http://127.0.0.1:$port/sine.mp3"
 gst=(gst-launch-1.0 -q playbin "uri=$url" "audio-sink=pulsesink device=nullsink")
+gst-inspect-1.0 > /dev/null 2>&1  # the plugin registry of the new HOME, built before either runs
 
 echo "machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs); stream: icecast2 MP3 128 kb/s on loopback"
 
