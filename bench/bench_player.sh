@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the icecast2 MP3 mount with Tavimo's engine (build/bench/bench_play) and with
 # gst-launch-1.0 playbin, both into a PulseAudio null sink on loopback, and prints the time
-# from starting the player to the first audible sample on the sink's monitor, the CPU
+# from play to the first audible sample on the sink's monitor, the CPU
 # seconds of each playing for 20 s, and the CPU seconds of the player with the spectrum
 # graph at 500 ms for 30 s; the last line is the ratio of the 20 s CPU figures.
 # Environment: BUILD_DIR (default build), RUNS (default 5), CPU_RUNS (default 3).
@@ -31,6 +31,7 @@ read -r port pulse < "$work/serve_out" || { echo "bench_player.sh: servers did n
 export PULSE_SERVER="$pulse"
 url="http://127.0.0.1:$port/sine.mp3"
 gst=(gst-launch-1.0 -q playbin "uri=$url" "audio-sink=pulsesink device=nullsink")
+gst-inspect-1.0 > /dev/null 2>&1  # the plugin registry of the new HOME, built before either runs
 
 echo "machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs); stream: icecast2 MP3 128 kb/s on loopback"
 

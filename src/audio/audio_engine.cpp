@@ -153,10 +153,17 @@ TStreamHandle TAudioEngine::AacStreamCreateURL(const std::string& url) {
 TStreamHandle TAudioEngine::Create(const std::string& url, Path path) {
   if (!open_) return 0;
   auto stream = std::make_unique<Stream>();
-  stream->pipeline.reset(gst_pipeline_new(nullptr));
-  if (!stream->pipeline) return 0;
-  GstElement* pipeline = stream->pipeline.get();
-  stream->bus.reset(gst_element_get_bus(pipeline));
+  if (!Build(*stream, url, path) || !WaitUntilReady(*stream)) return 0;
+  const TStreamHandle handle = ++last_handle_;
+  streams_.emplace(handle, std::move(stream));
+  return handle;
+}
+
+bool TAudioEngine::Build(Stream& stream, const std::string& url, Path path) {
+  stream.pipeline.reset(gst_pipeline_new(nullptr));
+  if (!stream.pipeline) return false;
+  GstElement* pipeline = stream.pipeline.get();
+  stream.bus.reset(gst_element_get_bus(pipeline));
 
   GstElement* source = AddElement(pipeline, "souphttpsrc");
   GstElement* network_queue = AddElement(pipeline, "queue");
@@ -165,12 +172,12 @@ TStreamHandle TAudioEngine::Create(const std::string& url, Path path) {
   GstElement* converter = AddElement(pipeline, "audioconvert");
   GstElement* resampler = AddElement(pipeline, "audioresample");
   GstElement* format = AddElement(pipeline, "capsfilter");
-  stream->volume = AddElement(pipeline, "volume");
+  stream.volume = AddElement(pipeline, "volume");
   GstElement* sink = AddElement(pipeline, SinkFactory(output_.kind));
   if (source == nullptr || network_queue == nullptr || (path == Path::Aac && parser == nullptr) ||
       decoder == nullptr || converter == nullptr || resampler == nullptr || format == nullptr ||
-      stream->volume == nullptr || sink == nullptr) {
-    return 0;
+      stream.volume == nullptr || sink == nullptr) {
+    return false;
   }
 
   // No ICY metadata is asked for, so the bytes are the audio alone; the time-out bounds
@@ -184,7 +191,7 @@ TStreamHandle TAudioEngine::Create(const std::string& url, Path path) {
                                       "channels", G_TYPE_INT, 2, nullptr);
   g_object_set(format, "caps", caps, nullptr);
   gst_caps_unref(caps);
-  g_object_set(stream->volume, "volume", volume_ / 100.0, nullptr);
+  g_object_set(stream.volume, "volume", volume_ / 100.0, nullptr);
   switch (output_.kind) {
     case TAudioOutput::Kind::Pulse:
       if (!output_.pulse_server.empty()) g_object_set(sink, "server", output_.pulse_server.c_str(), nullptr);
@@ -197,33 +204,36 @@ TStreamHandle TAudioEngine::Create(const std::string& url, Path path) {
       break;
   }
 
-  if (!gst_element_link(source, network_queue)) return 0;
+  if (!gst_element_link(source, network_queue)) return false;
   if (path == Path::Aac) {
-    if (!gst_element_link_many(network_queue, parser, decoder, converter, nullptr)) return 0;
+    if (!gst_element_link_many(network_queue, parser, decoder, converter, nullptr)) return false;
   } else {
-    if (!gst_element_link(network_queue, decoder)) return 0;
+    if (!gst_element_link(network_queue, decoder)) return false;
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&LinkDecodedPad), converter);
   }
-  if (!gst_element_link_many(converter, resampler, format, stream->volume, sink, nullptr)) return 0;
-  GstPadPtr volume_input(gst_element_get_static_pad(stream->volume, "sink"));
-  gst_pad_add_probe(volume_input.get(), GST_PAD_PROBE_TYPE_BUFFER, &FeedTap, &stream->tap, nullptr);
+  if (!gst_element_link_many(converter, resampler, format, stream.volume, sink, nullptr)) return false;
+  GstPadPtr volume_input(gst_element_get_static_pad(stream.volume, "sink"));
+  gst_pad_add_probe(volume_input.get(), GST_PAD_PROBE_TYPE_BUFFER, &FeedTap, &stream.tap, nullptr);
 
-  // Ready once the sink holds its first buffer (preroll), or failed.
-  if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return 0;
+  return true;
+}
+
+// Ready once the sink holds its first buffer (preroll); false when the stream fails or the
+// limit passes first.
+bool TAudioEngine::WaitUntilReady(Stream& stream) {
+  GstElement* pipeline = stream.pipeline.get();
+  if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return false;
   const auto deadline = std::chrono::steady_clock::now() + kOpenTimeout;
   for (;;) {
     const auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
     GstMessagePtr message{gst_bus_timed_pop_filtered(
-        stream->bus.get(), std::chrono::duration_cast<std::chrono::nanoseconds>(left).count(),
+        stream.bus.get(), std::chrono::duration_cast<std::chrono::nanoseconds>(left).count(),
         static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR | GST_MESSAGE_EOS))};
-    if (!message) return 0;
-    if (GST_MESSAGE_TYPE(message.get()) != GST_MESSAGE_ASYNC_DONE) return 0;
-    if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline)) break;
+    if (!message) return false;
+    if (GST_MESSAGE_TYPE(message.get()) != GST_MESSAGE_ASYNC_DONE) return false;
+    if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline)) return true;
   }
-  const TStreamHandle handle = ++last_handle_;
-  streams_.emplace(handle, std::move(stream));
-  return handle;
 }
 
 TAudioEngine::Stream* TAudioEngine::Find(TStreamHandle handle) {

@@ -78,6 +78,8 @@ class TAudioEngine {
   struct Stream;
   enum class Path { General, Aac };
   TStreamHandle Create(const std::string& url, Path path);
+  bool Build(Stream& stream, const std::string& url, Path path);
+  static bool WaitUntilReady(Stream& stream);
   Stream* Find(TStreamHandle handle);
 
   TAudioOutput output_;

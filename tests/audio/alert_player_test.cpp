@@ -79,6 +79,9 @@ TEST(AlertPlayerTest, OneSoundAtATime) {
   std::ofstream(broken) << "not a sound";
   EXPECT_TRUE(alerts.MediaPlay(broken));
   EXPECT_TRUE(WaitUntil([&] { return !alerts.AlertPlaying(); }, 10s));
+  // Nor does a file that is missing.
+  EXPECT_TRUE(alerts.MediaPlay(folder.Path() + "/missing.wav"));
+  EXPECT_TRUE(WaitUntil([&] { return !alerts.AlertPlaying(); }, 10s));
   EXPECT_TRUE(alerts.MediaPlay(first));
 }
 

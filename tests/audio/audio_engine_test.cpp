@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "audio_test_support.h"
 #include "fixtures/headline_server.h"
@@ -132,6 +134,32 @@ TEST_F(AudioEngineTest, StreamsThatCannotOpenGiveHandleZeroWithinTheLimit) {
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, 4500ms);
   EXPECT_LT(took, 7s);
+}
+
+TEST_F(AudioEngineTest, AStreamThatTheServerEndsIsNoLongerActive) {
+  // One second of MP3, served once with its length, then the connection closes.
+  fixtures::TemporaryFolder folder;
+  const std::string mp3 = folder.Path() + "/second.mp3";
+  {
+    fixtures::ChildProcess ffmpeg({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-f",
+                                   "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=1",
+                                   "-c:a", "libmp3lame", "-b:a", "128k", mp3},
+                                  fixtures::ChildProcess::Options{});
+    ASSERT_TRUE(WaitUntil([&] { return !ffmpeg.Alive(); }, 20s));
+  }
+  std::ifstream file(mp3, std::ios::binary);
+  fixtures::HeadlineServer server;
+  server.Serve(std::string(std::istreambuf_iterator<char>(file), {}));
+
+  TAudioEngine engine(TAudioOutput{TAudioOutput::Kind::Null, {}, {}});
+  ASSERT_TRUE(engine.Init());
+  const TStreamHandle handle = engine.StreamCreateURL(server.BaseUrl() + "/second.mp3");
+  ASSERT_NE(handle, 0u);
+  ASSERT_TRUE(engine.ChannelPlay(handle));
+  EXPECT_EQ(engine.ChannelIsActive(handle), TChannelState::Playing);
+  EXPECT_TRUE(WaitUntil([&] { return engine.ChannelIsActive(handle) == TChannelState::Stopped; }, 10s));
+  EXPECT_FALSE(engine.ChannelPlay(handle));  // an ended stream does not start again
+  EXPECT_TRUE(engine.StreamFree(handle));
 }
 
 }  // namespace
