@@ -5,7 +5,6 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
-#include "text/cp932_convert.h"
 
 namespace tavimo {
 
@@ -25,7 +24,7 @@ TAlertPlayer::TAlertPlayer(QObject* parent)
 
 bool TAlertPlayer::MediaPlay(const std::string& path) {
   if (alert_playing_) return false;
-  player_->setSource(QUrl::fromLocalFile(QString::fromStdString(Cp932ToUtf8(path))));
+  player_->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
   alert_playing_ = true;
   player_->play();
   return true;

@@ -17,8 +17,8 @@ class TAlertPlayer : public QObject {
  public:
   explicit TAlertPlayer(QObject* parent = nullptr);
 
-  // The handler of a sound request, on the UI thread: `path` is the rule's sound file in
-  // CP932. Returns false when the request was dropped (a sound plays already).
+  // The handler of a sound request, on the UI thread: `path` is the rule's sound file, UTF-8
+  // (the rules convert it). Returns false when the request was dropped (a sound plays already).
   bool MediaPlay(const std::string& path);
 
   // True from a start until the player reports the stopped state (or fails).

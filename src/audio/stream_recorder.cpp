@@ -9,7 +9,6 @@
 #include "audio/recording_file_name.h"
 #include "audio/safe_file_name.h"
 #include "directory/station_key.h"
-#include "text/cp932_convert.h"
 
 namespace tavimo {
 
@@ -24,8 +23,9 @@ std::shared_ptr<TDownloadThread> TStreamRecorder::StartRecording(TLadioClass& st
     return present;
   }
   TRecordingJob job;
-  job.CreateFolder = folder.empty();
-  job.Folder = folder.empty() ? recording_folder_ : Cp932ToUtf8(folder);
+  // Only the program's own recording folder is made when missing; a rule's must exist.
+  job.CreateFolder = folder.empty() || folder == recording_folder_;
+  job.Folder = folder.empty() ? recording_folder_ : std::string(folder);
   // The recorder takes TYPE as stored: audio/MPEG is no MP3 here.
   job.Extension = RecordingExtension(StreamKind(station.FieldValue("TYPE")));
   job.Url = station.StreamURL();

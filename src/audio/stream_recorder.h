@@ -24,7 +24,8 @@ class TStreamRecorder {
   explicit TStreamRecorder(std::string recording_folder);
 
   // Nothing new when the station has a recorder that has not ended (also one whose work has
-  // not begun yet). `folder` is a rule's folder in CP932; empty means the recording folder.
+  // not begun yet). `folder` is a rule's folder, UTF-8 (the rules convert it); empty means
+  // the recording folder.
   // Returns the station's recorder. Throws what TDownloadThread's constructor throws.
   std::shared_ptr<TDownloadThread> StartRecording(TLadioClass& station, std::string_view folder);
   // Asks the station's recording to end, also one whose work has not begun; returns at once.

@@ -217,6 +217,9 @@ HttpClient::HttpClient(HttpSettings settings)
   SetOption(handle, CURLOPT_FOLLOWLOCATION, 0L);
   SetOption(handle, CURLOPT_COOKIEFILE, "");  // starts the cookie engine, in memory only
   SetOption(handle, CURLOPT_HTTP200ALIASES, ok_aliases_.get());
+  // The curl tool's receive buffer: a recording at full speed takes a sixth of the calls
+  // of the 16 KiB default.
+  SetOption(handle, CURLOPT_BUFFERSIZE, 102400L);
   if (header_list_) SetOption(handle, CURLOPT_HTTPHEADER, header_list_.get());
   if (!settings_.user_agent.empty()) SetOption(handle, CURLOPT_USERAGENT, settings_.user_agent.c_str());
   if (settings_.timeout_ms > 0) SetOption(handle, CURLOPT_TIMEOUT_MS, settings_.timeout_ms);
