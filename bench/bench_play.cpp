@@ -1,6 +1,4 @@
 // The player side of bench_player.sh:
-//   bench_play serve            icecast2 (1 kHz sine mounts) and a PulseAudio null sink;
-//                               prints "PORT PULSE_ADDRESS", runs until stdin closes
 //   bench_play play URL SECONDS the engine alone plays URL into $PULSE_SERVER's null sink;
 //                               prints "play T", T the monotonic time of the play call
 //   bench_play gui URL SECONDS  the player and the spectrum graph at 500 ms, offscreen
@@ -10,13 +8,11 @@
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <thread>
 
 #include "audio/spectrum_graph.h"
 #include "audio/stream_player.h"
-#include "fixtures/icecast_server.h"
 #include "fixtures/pulse_server.h"
 
 namespace {
@@ -25,16 +21,6 @@ tavimo::TAudioOutput PulseOutput() {
   const char* server = std::getenv("PULSE_SERVER");
   return {tavimo::TAudioOutput::Kind::Pulse, server != nullptr ? server : "",
           tavimo::fixtures::PulseServer::kSink};
-}
-
-int Serve() {
-  tavimo::fixtures::IcecastServer icecast;
-  tavimo::fixtures::PulseServer pulse;
-  std::cout << icecast.Port() << " " << pulse.Address() << std::endl;
-  std::string line;
-  while (std::getline(std::cin, line)) {
-  }
-  return 0;
 }
 
 int Play(const std::string& url, int seconds) {
@@ -77,7 +63,6 @@ int Gui(int argc, char** argv, const std::string& url, int seconds) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "serve") return Serve();
   if ((mode == "play" || mode == "gui") && argc == 4) {
     const int seconds = std::atoi(argv[3]);
     return mode == "play" ? Play(argv[2], seconds) : Gui(argc, argv, argv[2], seconds);

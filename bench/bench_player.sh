@@ -23,7 +23,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$work/serve_in"
-timeout 900 "$player" serve < "$work/serve_in" > "$work/serve_out" &
+timeout 900 "$build/tests/fixtures/audio_fixture_servers" < "$work/serve_in" > "$work/serve_out" &
 serve_pid=$!
 exec 4> "$work/serve_in"
 for ((i = 0; i < 300; i++)); do [[ -s "$work/serve_out" ]] && break; sleep 0.1; done

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QUrl>
 #include <future>
@@ -24,6 +25,12 @@
 
 namespace tavimo {
 namespace {
+
+// A tool button's down state set from code, without running its handler.
+void SetDown(QAbstractButton* button, bool down) {
+  const QSignalBlocker quiet(button);
+  button->setChecked(down);
+}
 
 // The author's site is an outside page; this is the project's own stand-in until one is set.
 constexpr const char* kAuthorSite = "https://tavimo.invalid/";
@@ -52,9 +59,10 @@ void TForm1::ConnectComponents() {
           &TForm1::OnSelectionChanged);
   connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
           &TForm1::ListView1ColumnClick);
-  // clicked, not toggled: setting a button's state from code runs no handler.
-  connect(ToolPlay, &QToolButton::clicked, this, &TForm1::ToolPlayClick);
-  connect(ToolRecord, &QToolButton::clicked, this, &TForm1::ToolRecordClick);
+  // toggled, so that a screen reader's toggle action runs the handler as a click does; the
+  // state set from code goes through SetDown, which runs none.
+  connect(ToolPlay, &QToolButton::toggled, this, &TForm1::ToolPlayClick);
+  connect(ToolRecord, &QToolButton::toggled, this, &TForm1::ToolRecordClick);
   connect(ToolWMPPlay, &QToolButton::clicked, this, &TForm1::ToolWMPPlayClick);
   connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
   connect(Panel1->C1, &QAction::triggered, this, &TForm1::C1Click);
@@ -163,7 +171,7 @@ void TForm1::ForgetSelection(const TLadioClass* removed) {
   if (SelectedStation != removed) return;
   SelectedStation = nullptr;
   SelectedKey.clear();
-  ToolPlay->setChecked(false);
+  SetDown(ToolPlay, false);
 }
 
 void TForm1::RestoreRows() {
@@ -232,7 +240,7 @@ void TForm1::ListView1SelectItem(int row) {
     Panel4->Navigate(BrowserTarget(station.FieldValue("URL")));
   SelectedKey = key;
   SelectedStation = &station;
-  ToolRecord->setChecked(station.IsRecording());
+  SetDown(ToolRecord, station.IsRecording());
 }
 
 void TForm1::ListView1ColumnClick(int column) {
@@ -256,21 +264,21 @@ void TForm1::ToolPlayClick() {
   // the fields and the merge is not held up. A click during a merge is not taken.
   std::unique_lock lock(table_->Mutex(), std::try_to_lock);
   if (!lock.owns_lock()) {
-    ToolPlay->setChecked(!down);
+    SetDown(ToolPlay, !down);
     return;
   }
   TLadioClass selected;
   const bool has_selection = SelectedStation != nullptr;
   if (has_selection) selected.Fields = SelectedStation->Fields;
   lock.unlock();
-  ToolPlay->setChecked(Player->ToolPlayClick(down, has_selection ? &selected : nullptr, SelectedKey));
+  SetDown(ToolPlay, Player->ToolPlayClick(down, has_selection ? &selected : nullptr, SelectedKey));
 }
 
 void TForm1::ToolRecordClick() {
   // The recorder locks the table only while it reads the station; a merge holds the lock
   // for its own changes alone and never waits for this thread meanwhile.
-  ToolRecord->setChecked(Recorder->ToolRecordClick(ToolRecord->isChecked(), SelectedStation,
-                                                   table_->Mutex(), [this] { ListModel->Repaint(); }));
+  SetDown(ToolRecord, Recorder->ToolRecordClick(ToolRecord->isChecked(), SelectedStation,
+                                               table_->Mutex(), [this] { ListModel->Repaint(); }));
 }
 
 void TForm1::ToolWMPPlayClick() {

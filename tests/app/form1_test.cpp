@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -154,7 +156,10 @@ TEST_F(Form1Test, ARemovedSelectedStationClearsTheSelectionButNotThePanel) {
   server->Serve(Headline({Named("a"), Named("b"), Named("c")}));
   ShowAndWait();
   ClickRow(1);
-  form->ToolPlay->setChecked(true);
+  {
+    const QSignalBlocker as_if_playing(form->ToolPlay);  // no stream is opened
+    form->ToolPlay->setChecked(true);
+  }
   server->Serve(Headline({Named("a"), Named("c")}));
   RefreshAndWait();
   EXPECT_EQ(Column(1), QStringList({"c", "a"}));
@@ -255,6 +260,23 @@ TEST_F(Form1Test, MenusHoldTheTwelveCommandsInOrder) {
 TEST_F(Form1Test, ThePlayButtonSpringsBackWithoutASelection) {
   QTest::mouseClick(form->ToolPlay, Qt::LeftButton);
   EXPECT_FALSE(form->ToolPlay->isChecked());
+}
+
+TEST_F(Form1Test, AScreenReadersToggleActionPressesPlayAsAClickDoes) {
+  HeadlineServer stream;  // answers, but with nothing a player can decode
+  stream.Serve("not a stream");
+  server->Serve(Headline({{"s", "127.0.0.1", std::to_string(stream.Port()), "/live"}}));
+  ShowAndWait();
+  QAccessibleActionInterface* play =
+      QAccessible::queryAccessibleInterface(form->ToolPlay)->actionInterface();
+  ASSERT_NE(play, nullptr);
+  play->doAction(QAccessibleActionInterface::toggleAction());  // nothing selected
+  EXPECT_FALSE(form->ToolPlay->isChecked());
+  ClickRow(0);
+  play->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(form->ToolPlay->isChecked());
+  EXPECT_EQ(form->Player->PlayingKey(), form->SelectedKey);  // marked, though nothing sounds
+  EXPECT_TRUE(form->ListModel->data(form->ListModel->index(0, 0), TStationListModel::PlayingRole).toBool());
 }
 
 TEST_F(Form1Test, ClosingDuringAStalledDownloadCancelsItAndChangesNothing) {

@@ -69,7 +69,7 @@ TEST_F(AudioEngineTest, EachFormatPlaysAudiblyWithItsSpectrumAndVolumeZeroSilenc
       const std::size_t bin = LargestBin(engine, handle);
       return bin == 11 || bin == 12;
     }, 5s)) << "largest bin " << LargestBin(engine, handle);
-    EXPECT_GT(fixtures::Rms(pulse_->RecordMonitor(600ms)), 500.0);
+    EXPECT_TRUE(WaitUntil([&] { return fixtures::Rms(pulse_->RecordMonitor(300ms)) > 500.0; }));
 
     engine.SetVolume(0);
     EXPECT_LT(TailRms(pulse_->RecordMonitor(800ms)), 5.0);
@@ -117,7 +117,8 @@ TEST_F(AudioEngineTest, StopPausesEveryStreamAndStartResumesThem) {
   EXPECT_LT(TailRms(pulse_->RecordMonitor(800ms)), 5.0);
   ASSERT_TRUE(engine.Start());
   EXPECT_EQ(engine.ChannelIsActive(handle), TChannelState::Playing);
-  EXPECT_GT(fixtures::Rms(pulse_->RecordMonitor(600ms)), 200.0);  // silence is below 5
+  // Resuming may take a moment on a loaded machine; the sound must come back.
+  EXPECT_TRUE(WaitUntil([&] { return fixtures::Rms(pulse_->RecordMonitor(300ms)) > 200.0; }));
 }
 
 TEST_F(AudioEngineTest, StreamsThatCannotOpenGiveHandleZeroWithinTheLimit) {

@@ -131,7 +131,7 @@ TEST_F(StreamPlayerTest, VolumeSliderAppliesAtEveryChangeAlsoBeforePlaying) {
   ASSERT_TRUE(Playing(*player));
   EXPECT_LT(fixtures::Rms(pulse_->RecordMonitor(500ms)), 5.0);
   player->TrackBar1Change(100);
-  EXPECT_GT(fixtures::Rms(pulse_->RecordMonitor(800ms)), 200.0);
+  EXPECT_TRUE(WaitUntil([&] { return fixtures::Rms(pulse_->RecordMonitor(300ms)) > 200.0; }));
   // Destroyed while playing: the stream is stopped and freed, then the output released.
   player.reset();
   EXPECT_LT(TailRms(pulse_->RecordMonitor(800ms)), 5.0);

@@ -1,0 +1,195 @@
+#!/usr/bin/python3
+"""End to end: the real tavimo binary plays and records a real icecast2 stream.
+
+icecast2 (1 kHz sine mounts, fed by ffmpeg) and a PulseAudio null sink come from
+audio_fixture_servers; the program, a copy in a folder of its own, runs under Xvfb with its
+sound going to that sink. Through the accessibility bus the test selects a station and
+presses 再生: the sink's monitor hears the stream, and the row is marked as playing. It
+presses 再生 again: silence. Then an AAC station plays through the AAC path. Last, 録音 on
+the MP3 station records into Rec/ in the program folder until 録音 is pressed again. SIGTERM
+ends the program with exit code 0. Re-runs itself under dbus-run-session and xvfb-run -a;
+every wait is bounded.
+"""
+import argparse
+import array
+import math
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import e2e_support as e2e
+from e2e_support import BOUND
+
+STATIONS = [("サイン波 MP3", "/sine.mp3", "audio/mpeg"),
+            ("サイン波 AAC", "/sine.aac", "audio/aacp")]
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tavimo", required=True)
+    parser.add_argument("--servers", required=True)
+    parser.add_argument("--directory-server", required=True)
+    return parser.parse_args()
+
+
+def headline(port):
+    text = ""
+    for name, mount, kind in STATIONS:
+        text += "SRV=127.0.0.1\nPRT=%d\nMNT=%s\nTYPE=%s\nNAM=%s\nCLN=1\n\n" % (port, mount, kind, name)
+    return text.encode("cp932")
+
+
+def monitor_level(pulse, seconds=1.0):
+    """RMS of what the null sink played during `seconds`."""
+    env = dict(os.environ, PULSE_SERVER=pulse)
+    parec = subprocess.Popen(["parec", "-d", "nullsink.monitor", "--raw", "--format=s16le",
+                              "--rate=44100", "--channels=2"], stdout=subprocess.PIPE, env=env)
+    wanted = int(44100 * 2 * 2 * seconds)
+    data = b""
+    deadline = time.monotonic() + BOUND
+    try:
+        while len(data) < wanted and time.monotonic() < deadline:
+            ready, _, _ = select.select([parec.stdout], [], [], 1.0)
+            if ready:
+                chunk = os.read(parec.stdout.fileno(), 65536)
+                if not chunk:
+                    break
+                data += chunk
+    finally:
+        parec.kill()
+        parec.wait(timeout=BOUND)
+    samples = array.array("h", data[: len(data) // 2 * 2])
+    if not samples:
+        raise RuntimeError("the sink's monitor gave nothing")
+    return math.sqrt(sum(s * s for s in samples) / len(samples))
+
+
+def find(pyatspi, pid, roles, name):
+    app = e2e.find_application(pyatspi, pid)
+    if app is None:
+        return None
+    for node in e2e.walk(app):
+        if node.getRoleName() in roles and node.name == name:
+            return node
+    return None
+
+
+BUTTON = ("toggle button", "push button", "check box")  # Qt shows a toggle tool button as a check box
+
+
+def inner(arguments):
+    import pyatspi  # Debian's python3-pyatspi
+
+    pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the program
+    folder = tempfile.mkdtemp(prefix="tavimo-play-")
+    servers = directory = program = None
+    try:
+        servers = subprocess.Popen([arguments.servers], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        ready, _, _ = select.select([servers.stdout], [], [], 60)
+        if not ready:
+            raise RuntimeError("icecast2 and PulseAudio did not come up")
+        port, pulse = servers.stdout.readline().decode().split()
+        headline_file = os.path.join(folder, "headline.dat")
+        with open(headline_file, "wb") as f:
+            f.write(headline(int(port)))
+        directory, directory_port = e2e.start_server(arguments.directory_server, headline_file)
+
+        tavimo = os.path.join(folder, "tavimo")
+        shutil.copy2(arguments.tavimo, tavimo)
+        env = dict(e2e.program_environment(), PULSE_SERVER=pulse, PULSE_SINK="nullsink")
+        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % directory_port],
+                                   env=env)
+
+        table = e2e.wait_for(lambda: find(pyatspi, program.pid, ("table",), "番組表"), "the station list")
+        play = e2e.wait_for(lambda: find(pyatspi, program.pid, BUTTON, "再生"), "再生")
+        record = e2e.wait_for(lambda: find(pyatspi, program.pid, BUTTON, "録音"), "録音")
+        e2e.wait_for(lambda: table.queryTable().nRows == len(STATIONS), "the stations in the list")
+        quiet = monitor_level(pulse, 0.5)
+
+        def row_of(name):
+            cells = table.queryTable()
+            for row in range(cells.nRows):
+                if cells.getAccessibleAt(row, 1).name == name:
+                    return row
+            raise RuntimeError("no row for " + name)
+
+        def select_and_press(name, button):
+            cells = table.queryTable()
+            e2e.wait_for(lambda: cells.addRowSelection(row_of(name)) or cells.isRowSelected(row_of(name)),
+                         "the selection of " + name)
+            button.queryAction().doAction(0)
+
+        def checked(button):
+            return button.getState().contains(pyatspi.STATE_CHECKED)
+
+        for name, _, _ in STATIONS:
+            select_and_press(name, play)
+            e2e.wait_for(lambda: checked(play), "再生 pressed")
+            level = e2e.wait_for(lambda: (lambda l: l if l > 500 else None)(monitor_level(pulse)),
+                                 "the stream of %s on the sink" % name)
+            marks = table.queryTable().getAccessibleAt(row_of(name), 0).description
+            print("%s: monitor RMS %.0f (before: %.0f), marks %r" % (name, level, quiet, marks))
+            if "再生中" not in marks:
+                raise RuntimeError("the playing row is not marked: %r" % marks)
+            play.queryAction().doAction(0)  # released: the stream stops
+            e2e.wait_for(lambda: not checked(play), "再生 released")
+            e2e.wait_for(lambda: monitor_level(pulse, 0.5) < 5, "silence after the stop")
+
+        select_and_press(STATIONS[0][0], record)
+        rec = os.path.join(folder, "Rec")
+
+        def recording_size():
+            files = os.listdir(rec) if os.path.isdir(rec) else []
+            return os.path.getsize(os.path.join(rec, files[0])) if len(files) == 1 else 0
+
+        e2e.wait_for(lambda: recording_size() > 16000, "the recording to grow")
+        record.queryAction().doAction(0)  # released: the recording ends
+        e2e.wait_for(lambda: not checked(record), "録音 released")
+        sizes = [recording_size()]
+
+        def stopped_growing():  # a stop ends the recording within about a second
+            time.sleep(1.5)
+            sizes.append(recording_size())
+            return sizes[-1] == sizes[-2]
+
+        e2e.wait_for(stopped_growing, "the recording to end")
+        print("recorded %d bytes into %s" % (sizes[-1], os.listdir(rec)[0]))
+
+        program.send_signal(signal.SIGTERM)
+        code = program.wait(timeout=BOUND)
+        if code != 0:
+            raise RuntimeError("tavimo ended with %d after SIGTERM" % code)
+        print("tavimo ended with 0 after SIGTERM")
+        return 0
+    finally:
+        if program is not None and program.poll() is None:
+            program.kill()
+            program.wait(timeout=BOUND)
+        e2e.stop(directory)
+        if servers is not None:
+            servers.stdin.close()  # ends the servers, which stop theirs by process id
+            try:
+                servers.wait(timeout=BOUND)
+            except subprocess.TimeoutExpired:
+                servers.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    arguments = parse_arguments()
+    try:
+        if not e2e.is_inner():
+            return e2e.rerun_in_session(__file__)
+        return inner(arguments)
+    except Exception as error:  # the reason goes to the test log
+        print("play_end_to_end:", error, file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
