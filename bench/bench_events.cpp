@@ -4,8 +4,6 @@
 // After the runs the program prints BM_ApplyEvents over BM_MatchOnly for each N.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "events/apply_events.h"
 #include "text/cp932.h"
 #include "text/cp932_convert.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -172,40 +171,9 @@ BENCHMARK(BM_MatchOnly)->Arg(300)->Arg(30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SharedMatcher)->Arg(300)->Arg(30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SharedMatcherMissing)->Arg(300)->Unit(benchmark::kMicrosecond);
 
-// Prints what the console reporter prints, then each BM_ApplyEvents/N over BM_MatchOnly/N.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations == 0) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
-    }
-  }
-  void PrintRatios() const {
-    for (const auto& [name, time] : times_) {
-      if (name.rfind("BM_ApplyEvents", 0) != 0) continue;
-      std::string peer = name;
-      peer.replace(0, 14, "BM_MatchOnly");
-      const auto found = times_.find(peer);
-      if (found == times_.end()) continue;
-      std::printf("ratio %s / %s = %.3f\n", name.c_str(), peer.c_str(), time / found->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
+// Prints what the console reporter prints, then each BM_ApplyEvents/N over BM_MatchOnly/N.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return tavimo::RunWithRatios(argc, argv, "BM_ApplyEvents", "BM_MatchOnly");
 }

@@ -26,6 +26,7 @@
 #include "regex/re_parser.h"
 #include "text/cp932.h"
 #include "text/cp932_convert.h"
+#include "ratio_reporter.h"
 
 // Heap bytes in use and their peak, counted by the global allocation functions below (the
 // benchmarks run on one thread).
@@ -451,42 +452,7 @@ void BM_MatchWorst_RE2(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchWorst_RE2)->Unit(benchmark::kMicrosecond);
 
-// Prints what the console reporter prints, then each "_Tavimo" figure over its "_RE2" peer.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations == 0) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      std::string name = run.run_name.function_name + run.run_name.args;
-      times_[name] = run.GetAdjustedRealTime();
-    }
-  }
-  void PrintRatios() const {
-    for (const auto& [name, time] : times_) {
-      const std::size_t at = name.find("_Tavimo");
-      if (at == std::string::npos) continue;
-      std::string peer = name;
-      peer.replace(at, 7, "_RE2");
-      const auto found = times_.find(peer);
-      if (found == times_.end()) continue;
-      std::printf("ratio %s / %s = %.3f\n", name.c_str(), peer.c_str(), time / found->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
-}
+// Prints what the console reporter prints, then each "_Tavimo" figure over its "_RE2" peer.
+int main(int argc, char** argv) { return tavimo::RunWithRatios(argc, argv, "_Tavimo", "_RE2"); }

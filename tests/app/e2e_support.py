@@ -5,6 +5,7 @@ program's window through the accessibility bus (AT-SPI) and bounded waits.
 import os
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -59,6 +60,36 @@ def stop(process):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait(timeout=BOUND)
+
+
+def end_with_sigterm(program):
+    """SIGTERM closes the window in the normal order; the exit code must be 0."""
+    program.send_signal(signal.SIGTERM)
+    code = program.wait(timeout=BOUND)
+    if code != 0:
+        raise RuntimeError("tavimo ended with %d after SIGTERM" % code)
+    print("tavimo ended with 0 after SIGTERM")
+
+
+def kill(program):
+    """Ends a program that is still running when a test fails."""
+    if program is not None and program.poll() is None:
+        program.kill()
+        program.wait(timeout=BOUND)
+
+
+def main(script, parse_arguments, inner, outer=None):
+    """The test's entry point: outside a session it starts one and runs again inside it; the
+    reason of a failure goes to the test log."""
+    arguments = parse_arguments()
+    name = os.path.splitext(os.path.basename(script))[0]
+    try:
+        if not is_inner():
+            return outer(arguments) if outer else rerun_in_session(script)
+        return inner(arguments)
+    except Exception as error:
+        print(name + ":", error, file=sys.stderr)
+        return 1
 
 
 def program_environment():

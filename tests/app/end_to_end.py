@@ -10,7 +10,6 @@ no display of its own; every wait is bounded.
 """
 import argparse
 import os
-import signal
 import subprocess
 import sys
 
@@ -90,29 +89,12 @@ def inner(arguments):
             raise RuntimeError("the screenshot is blank: " + arguments.screenshot)
         print("screenshot:", arguments.screenshot)
 
-        program.send_signal(signal.SIGTERM)
-        code = program.wait(timeout=BOUND)
-        if code != 0:
-            raise RuntimeError("tavimo ended with %d after SIGTERM" % code)
-        print("tavimo ended with 0 after SIGTERM")
+        e2e.end_with_sigterm(program)
         return 0
     finally:
-        if program is not None and program.poll() is None:
-            program.kill()
-            program.wait(timeout=BOUND)
+        e2e.kill(program)
         e2e.stop(server)
 
 
-def main():
-    arguments = parse_arguments()
-    try:
-        if not e2e.is_inner():
-            return outer(arguments)
-        return inner(arguments)
-    except Exception as error:  # the reason goes to the test log
-        print("end_to_end:", error, file=sys.stderr)
-        return 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e.main(__file__, parse_arguments, inner, outer))

@@ -16,7 +16,6 @@ import math
 import os
 import select
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -160,16 +159,10 @@ def inner(arguments):
         e2e.wait_for(stopped_growing, "the recording to end")
         print("recorded %d bytes into %s" % (sizes[-1], os.listdir(rec)[0]))
 
-        program.send_signal(signal.SIGTERM)
-        code = program.wait(timeout=BOUND)
-        if code != 0:
-            raise RuntimeError("tavimo ended with %d after SIGTERM" % code)
-        print("tavimo ended with 0 after SIGTERM")
+        e2e.end_with_sigterm(program)
         return 0
     finally:
-        if program is not None and program.poll() is None:
-            program.kill()
-            program.wait(timeout=BOUND)
+        e2e.kill(program)
         e2e.stop(directory)
         if servers is not None:
             servers.stdin.close()  # ends the servers, which stop theirs by process id
@@ -180,16 +173,5 @@ def inner(arguments):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def main():
-    arguments = parse_arguments()
-    try:
-        if not e2e.is_inner():
-            return e2e.rerun_in_session(__file__)
-        return inner(arguments)
-    except Exception as error:  # the reason goes to the test log
-        print("play_end_to_end:", error, file=sys.stderr)
-        return 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e.main(__file__, parse_arguments, inner))

@@ -11,7 +11,6 @@ canonical form. Re-runs itself under dbus-run-session and xvfb-run -a; every wai
 import argparse
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -157,10 +156,7 @@ def inner(arguments):
             raise RuntimeError("unexpected recording name %r" % name)
         print("recorded:", name)
 
-        program.send_signal(signal.SIGTERM)
-        code = program.wait(timeout=BOUND)
-        if code != 0:
-            raise RuntimeError("tavimo ended with %d after SIGTERM" % code)
+        e2e.end_with_sigterm(program)
         with open(os.path.join(folder, "Events.ini"), "rb") as f:
             saved = f.read()
         expected = canonical([
@@ -174,24 +170,11 @@ def inner(arguments):
         print("Events.ini written back in canonical form; exit code 0")
         return 0
     finally:
-        if program is not None and program.poll() is None:
-            program.kill()
-            program.wait(timeout=BOUND)
+        e2e.kill(program)
         for process in processes:
             e2e.stop(process)
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def main():
-    arguments = parse_arguments()
-    try:
-        if not e2e.is_inner():
-            return e2e.rerun_in_session(__file__)
-        return inner(arguments)
-    except Exception as error:  # the reason goes to the test log
-        print("rules_end_to_end:", error, file=sys.stderr)
-        return 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e.main(__file__, parse_arguments, inner))
