@@ -112,6 +112,12 @@ TEST_F(Form1RulesTest, AHidingRuleShowsTheRowAsDenied) {
   // A screen reader reads what the eye sees: the hidden row's texts are not given at all.
   EXPECT_EQ(form->ListModel->data(form->ListModel->index(hidden, 1), Qt::DisplayRole).toString(), "");
   EXPECT_EQ(AccessibleText(plain, 1), "plain");
+  // Only its painting changes: it counts and can be selected like any other row.
+  form->UpdateStatus();
+  EXPECT_EQ(form->StatusBar2->Panel(0)->text(), StationCountText(2));
+  form->ListView1->selectRow(hidden);
+  ASSERT_NE(form->SelectedStation, nullptr);
+  EXPECT_EQ(form->SelectedStation->FieldValue("NAM"), "hidden one");
 }
 
 TEST_F(Form1RulesTest, ARecordingRuleRecordsTheStreamIntoItsFolderByteForByte) {
