@@ -17,7 +17,7 @@ export HOME="$work" XDG_RUNTIME_DIR="$work" TMPDIR="$work"
 serve_pid=""
 cleanup() {
   exec 4>&- 2>/dev/null || true  # closing its stdin ends the servers
-  [[ -n "$serve_pid" ]] && { kill "$serve_pid" 2>/dev/null; wait "$serve_pid" 2>/dev/null; }
+  if [[ -n "$serve_pid" ]]; then kill "$serve_pid" 2>/dev/null; wait "$serve_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT

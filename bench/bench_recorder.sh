@@ -14,7 +14,7 @@ recorder="$build/bench/bench_record"
 work=$(mktemp -d)
 server_pid=""
 cleanup() {
-  [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -45,9 +45,11 @@ while True:
             connection.sendfile(f)
     connection.close()
 PY
-exec 3< <(timeout 3600 python3 "$work/server.py" "$work/source.bin")
+# timeout passes the cleanup's SIGTERM on to the server.
+timeout 3600 python3 "$work/server.py" "$work/source.bin" > "$work/port" &
 server_pid=$!
-read -r port <&3
+for ((i = 0; i < 100; i++)); do [[ -s "$work/port" ]] && break; sleep 0.1; done
+read -r port < "$work/port" || { echo "bench_recorder.sh: the server did not start" >&2; exit 1; }
 url="http://127.0.0.1:$port/stream"
 
 # measure NAME COMMAND...: best wall time of RUNS, with the CPU seconds of that run
