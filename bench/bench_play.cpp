@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "audio/spectrum_graph.h"
+#include "audio/xy_graph.h"
 #include "audio/stream_player.h"
 #include "fixtures/pulse_server.h"
 
@@ -44,7 +44,7 @@ int Gui(int argc, char** argv, const std::string& url, int seconds) {
   QApplication application(argc, argv);
   tavimo::TStreamPlayer player(PulseOutput(), [] {});
   player.TrackBar1Change(50);
-  tavimo::TSpectrumGraph graph([&](std::span<float, tavimo::kFftBins> magnitudes) {
+  tavimo::TXYGraph graph([&](std::span<float, tavimo::kFftBins> magnitudes) {
     return player.GetFFT(magnitudes);
   });
   graph.show();

@@ -11,7 +11,6 @@ playing time, and over the same time idle before it, read from /proc.
 """
 import argparse
 import os
-import select
 import shutil
 import subprocess
 import sys
@@ -43,15 +42,11 @@ def inner(arguments):
     folder = tempfile.mkdtemp(prefix="tavimo-bench-")
     servers = directory = program = None
     try:
-        servers = subprocess.Popen([os.path.join(build, "tests/fixtures/audio_fixture_servers")],
-                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        ready, _, _ = select.select([servers.stdout], [], [], 60)
-        if not ready:
-            raise RuntimeError("icecast2 and PulseAudio did not come up")
-        port, pulse = servers.stdout.readline().decode().split()
+        servers, port, pulse = e2e.start_audio_servers(
+            os.path.join(build, "tests/fixtures/audio_fixture_servers"))
         headline = os.path.join(folder, "headline.dat")
         with open(headline, "wb") as f:
-            f.write(b"SRV=127.0.0.1\nPRT=%s\nMNT=/sine.mp3\nTYPE=audio/mpeg\nNAM=sine\nCLN=1\n\n" % port.encode())
+            f.write(b"SRV=127.0.0.1\nPRT=%s\nMNT=/sine.mp3\nTYPE=audio/mpeg\nNAM=sine\nCLN=1\n\n" % str(port).encode())
         directory, directory_port = e2e.start_server(
             os.path.join(build, "tests/fixtures/headline_fixture_server"), headline)
         tavimo = os.path.join(folder, "tavimo")
@@ -87,9 +82,7 @@ def inner(arguments):
     finally:
         e2e.kill(program)
         e2e.stop(directory)
-        if servers is not None:
-            servers.stdin.close()
-            servers.wait(timeout=e2e.BOUND)
+        e2e.stop_audio_servers(servers)
         shutil.rmtree(folder, ignore_errors=True)
 
 

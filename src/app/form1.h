@@ -22,7 +22,7 @@
 #include "app/rule_actions.h"
 #include "audio/alert_player.h"
 #include "audio/audio_engine.h"
-#include "audio/spectrum_graph.h"
+#include "audio/xy_graph.h"
 #include "audio/stream_player.h"
 #include "audio/stream_recorder.h"
 #include "directory/headline_refresh.h"
@@ -92,7 +92,7 @@ class TForm1 : public QMainWindow, public TListWindow {
   QToolBar* ToolBar1 = nullptr;
   QToolButton* ToolWMPPlay = nullptr;
   QToolButton* ToolPlay = nullptr;
-  TSpectrumGraph* XYGraph1 = nullptr;
+  TXYGraph* XYGraph1 = nullptr;
   QToolButton* ToolRecord = nullptr;
   QSlider* TrackBar1 = nullptr;
   TStatusBar* StatusBar2 = nullptr;

@@ -107,7 +107,7 @@ void TForm1::CreateComponents() {
   ToolBar1->setIconSize(QSize(24, 24));
   ToolWMPPlay = MakeToolButton(ToolBar1, "ToolWMPPlay", "WMP", ToolImage::MediaPlayer, false);
   ToolPlay = MakeToolButton(ToolBar1, "ToolPlay", "再生", ToolImage::Play, true);
-  XYGraph1 = new TSpectrumGraph(
+  XYGraph1 = new TXYGraph(
       [this](std::span<float, kFftBins> magnitudes) { return Player && Player->GetFFT(magnitudes); },
       ToolBar1);
   XYGraph1->setObjectName(QStringLiteral("XYGraph1"));

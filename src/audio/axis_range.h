@@ -1,5 +1,5 @@
 // The chart's automatic axis range: smallest to largest value, rounded outward to a tick
-// step, and minus 1 to plus 1 around a flat set. Tested by tests/audio/spectrum_graph_test.cpp.
+// step, and minus 1 to plus 1 around a flat set. Tested by tests/audio/xy_graph_test.cpp.
 #pragma once
 
 namespace tavimo {

@@ -52,6 +52,28 @@ def start_server(server, path, *options):
     return process, int(process.stdout.readline().decode().strip())
 
 
+def start_audio_servers(path):
+    """Starts audio_fixture_servers (icecast2 with its sine mounts, a PulseAudio null sink);
+    returns (process, icecast port, PulseAudio address). Closing its stdin stops them."""
+    process = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    ready, _, _ = select.select([process.stdout], [], [], 60)
+    if not ready:
+        process.kill()
+        raise RuntimeError("icecast2 and PulseAudio did not come up")
+    port, pulse = process.stdout.readline().decode().split()
+    return process, int(port), pulse
+
+
+def stop_audio_servers(process):
+    if process is not None:
+        process.stdin.close()  # ends the servers, which stop theirs by process id
+        try:
+            process.wait(timeout=BOUND)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=BOUND)
+
+
 def stop(process):
     if process is not None and process.poll() is None:
         process.terminate()

@@ -88,14 +88,10 @@ def inner(arguments):
     folder = tempfile.mkdtemp(prefix="tavimo-play-")
     servers = directory = program = None
     try:
-        servers = subprocess.Popen([arguments.servers], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        ready, _, _ = select.select([servers.stdout], [], [], 60)
-        if not ready:
-            raise RuntimeError("icecast2 and PulseAudio did not come up")
-        port, pulse = servers.stdout.readline().decode().split()
+        servers, port, pulse = e2e.start_audio_servers(arguments.servers)
         headline_file = os.path.join(folder, "headline.dat")
         with open(headline_file, "wb") as f:
-            f.write(headline(int(port)))
+            f.write(headline(port))
         directory, directory_port = e2e.start_server(arguments.directory_server, headline_file)
 
         tavimo = os.path.join(folder, "tavimo")
@@ -164,12 +160,7 @@ def inner(arguments):
     finally:
         e2e.kill(program)
         e2e.stop(directory)
-        if servers is not None:
-            servers.stdin.close()  # ends the servers, which stop theirs by process id
-            try:
-                servers.wait(timeout=BOUND)
-            except subprocess.TimeoutExpired:
-                servers.kill()
+        e2e.stop_audio_servers(servers)
         shutil.rmtree(folder, ignore_errors=True)
 
 

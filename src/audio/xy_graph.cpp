@@ -1,5 +1,5 @@
-// TSpectrumGraph: a white chart without axes, one red line, both ranges from the data.
-#include "audio/spectrum_graph.h"
+// TXYGraph: a white chart without axes, one red line, both ranges from the data.
+#include "audio/xy_graph.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -15,7 +15,7 @@
 
 namespace tavimo {
 
-TSpectrumGraph::TSpectrumGraph(FftSource source, QWidget* parent)
+TXYGraph::TXYGraph(FftSource source, QWidget* parent)
     : QWidget(parent), source_(std::move(source)), timer3_(new QTimer(this)),
       popup_menu2_(new QMenu(this)) {
   setObjectName("XYGraph1");
@@ -38,18 +38,18 @@ TSpectrumGraph::TSpectrumGraph(FftSource source, QWidget* parent)
     action->setObjectName(item.name);
     action->setData(item.interval_ms);
   }
-  connect(popup_menu2_, &QMenu::triggered, this, &TSpectrumGraph::S2Click);
+  connect(popup_menu2_, &QMenu::triggered, this, &TXYGraph::S2Click);
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { popup_menu2_->popup(mapToGlobal(at)); });
 
   timer3_->setObjectName("Timer3");
   timer3_->setInterval(500);
-  connect(timer3_, &QTimer::timeout, this, &TSpectrumGraph::Timer3Timer);
+  connect(timer3_, &QTimer::timeout, this, &TXYGraph::Timer3Timer);
   timer3_->start();
 }
 
-void TSpectrumGraph::Timer3Timer() {
+void TXYGraph::Timer3Timer() {
   series1_.clear();
   try {
     std::array<float, kFftBins> buffer{};
@@ -66,9 +66,9 @@ void TSpectrumGraph::Timer3Timer() {
   update();
 }
 
-void TSpectrumGraph::S2Click(QAction* item) { timer3_->setInterval(item->data().toInt()); }
+void TXYGraph::S2Click(QAction* item) { timer3_->setInterval(item->data().toInt()); }
 
-void TSpectrumGraph::paintEvent(QPaintEvent*) {
+void TXYGraph::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
   if (series1_.empty()) return;

@@ -1,6 +1,6 @@
 // The spectrum graph of the tool bar (XYGraph1): a 65 x 43 chart of the playing stream's FFT,
 // redrawn on every tick of its own Timer3, with PopupMenu2 for the refresh rate.
-// Tested by tests/audio/spectrum_graph_test.cpp.
+// Tested by tests/audio/xy_graph_test.cpp.
 #pragma once
 
 #include <QPointF>
@@ -17,7 +17,7 @@ class QTimer;
 
 namespace tavimo {
 
-class TSpectrumGraph : public QWidget {
+class TXYGraph : public QWidget {
   Q_OBJECT
 
  public:
@@ -25,7 +25,7 @@ class TSpectrumGraph : public QWidget {
   // nothing plays (TStreamPlayer::GetFFT).
   using FftSource = std::function<bool(std::span<float, kFftBins>)>;
 
-  explicit TSpectrumGraph(FftSource source, QWidget* parent = nullptr);
+  explicit TXYGraph(FftSource source, QWidget* parent = nullptr);
 
   // One tick: Series1 emptied, then refilled with x = 3..255 from the FFT when a stream
   // plays; a value that is not a finite number becomes 0. A failure leaves it empty.

@@ -1,6 +1,6 @@
 // The spectrum graph: empty without a stream, NaN and infinity as 0, x = 3..255, a failing
 // tick swallowed, the rate menu, the automatic range, and what it paints. Also the FFT tap.
-#include "audio/spectrum_graph.h"
+#include "audio/xy_graph.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +32,9 @@ int RedPixels(QWidget& widget) {
   return red;
 }
 
-TEST(SpectrumGraphTest, NothingPlayingLeavesTheGraphEmptyAndWhite) {
+TEST(XYGraphTest, NothingPlayingLeavesTheGraphEmptyAndWhite) {
   TestApplication();
-  TSpectrumGraph graph([](std::span<float, kFftBins>) { return false; });
+  TXYGraph graph([](std::span<float, kFftBins>) { return false; });
   EXPECT_EQ(graph.size(), QSize(65, 43));
   EXPECT_EQ(graph.objectName(), "XYGraph1");
   EXPECT_TRUE(graph.Timer3()->isActive());
@@ -45,9 +45,9 @@ TEST(SpectrumGraphTest, NothingPlayingLeavesTheGraphEmptyAndWhite) {
   EXPECT_EQ(graph.grab().toImage().pixelColor(30, 20), QColor(Qt::white));
 }
 
-TEST(SpectrumGraphTest, ATickDrawsBins3To255WithNonFiniteValuesAsZero) {
+TEST(XYGraphTest, ATickDrawsBins3To255WithNonFiniteValuesAsZero) {
   TestApplication();
-  TSpectrumGraph graph([](std::span<float, kFftBins> buffer) {
+  TXYGraph graph([](std::span<float, kFftBins> buffer) {
     for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<float>(i) / 1000;
     buffer[3] = std::numeric_limits<float>::quiet_NaN();
     buffer[4] = std::numeric_limits<float>::infinity();
@@ -66,10 +66,10 @@ TEST(SpectrumGraphTest, ATickDrawsBins3To255WithNonFiniteValuesAsZero) {
   EXPECT_GT(RedPixels(graph), 40);  // one red line across the width
 }
 
-TEST(SpectrumGraphTest, AFailingTickIsSwallowedAndTheNextOneStartsAgain) {
+TEST(XYGraphTest, AFailingTickIsSwallowedAndTheNextOneStartsAgain) {
   TestApplication();
   bool fail = false;
-  TSpectrumGraph graph([&](std::span<float, kFftBins> buffer) {
+  TXYGraph graph([&](std::span<float, kFftBins> buffer) {
     if (fail) throw std::runtime_error("no data");
     std::fill(buffer.begin(), buffer.end(), 0.0f);  // a silent frame: a flat line
     return true;
@@ -85,9 +85,9 @@ TEST(SpectrumGraphTest, AFailingTickIsSwallowedAndTheNextOneStartsAgain) {
   EXPECT_EQ(graph.Series1().size(), 253u);
 }
 
-TEST(SpectrumGraphTest, TheMenuSetsTheRefreshRate) {
+TEST(XYGraphTest, TheMenuSetsTheRefreshRate) {
   TestApplication();
-  TSpectrumGraph graph([](std::span<float, kFftBins>) { return false; });
+  TXYGraph graph([](std::span<float, kFftBins>) { return false; });
   const QList<QAction*> items = graph.PopupMenu2()->actions();
   const std::pair<const char*, int> expected[] = {{"超高速 - 10ms (&Q)", 10},
                                                   {"高速 - 50ms (&F)", 50},
@@ -107,10 +107,10 @@ TEST(SpectrumGraphTest, TheMenuSetsTheRefreshRate) {
   EXPECT_EQ(graph.Timer3()->interval(), 500);
 }
 
-TEST(SpectrumGraphTest, TheTimerTicksByItself) {
+TEST(XYGraphTest, TheTimerTicksByItself) {
   TestApplication();
   int reads = 0;
-  TSpectrumGraph graph([&](std::span<float, kFftBins>) { return ++reads, false; });
+  TXYGraph graph([&](std::span<float, kFftBins>) { return ++reads, false; });
   graph.PopupMenu2()->actions()[0]->trigger();  // 10 ms
   EXPECT_TRUE(WaitUntil([&] { return reads >= 5; }, std::chrono::seconds(5)));
 }
