@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <cstdint>
 #include <memory>
 #include <string>
 

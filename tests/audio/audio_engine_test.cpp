@@ -27,25 +27,7 @@ std::size_t LargestBin(TAudioEngine& engine, TStreamHandle handle) {
                                   magnitudes.begin());
 }
 
-// One server pair for every test of a process (ctest runs each test in a process of its own).
-class AudioEngineTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    icecast_ = new IcecastServer;
-    pulse_ = new fixtures::PulseServer;
-  }
-  static void TearDownTestSuite() {
-    delete icecast_;
-    delete pulse_;
-  }
-  static TAudioOutput PulseOutput() {
-    return {TAudioOutput::Kind::Pulse, pulse_->Address(), fixtures::PulseServer::kSink};
-  }
-  static IcecastServer* icecast_;
-  static fixtures::PulseServer* pulse_;
-};
-IcecastServer* AudioEngineTest::icecast_ = nullptr;
-fixtures::PulseServer* AudioEngineTest::pulse_ = nullptr;
+class AudioEngineTest : public AudioServersTest {};
 
 TEST_F(AudioEngineTest, EachFormatPlaysAudiblyWithItsSpectrumAndVolumeZeroSilencesIt) {
   struct Case {

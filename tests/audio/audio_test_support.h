@@ -13,7 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "audio/audio_engine.h"
 #include "directory/station.h"
+#include "fixtures/icecast_server.h"
 #include "fixtures/pulse_server.h"
 
 namespace tavimo {
@@ -66,5 +70,25 @@ inline std::vector<std::filesystem::path> FilesIn(const std::string& folder) {
   }
   return files;
 }
+
+// One icecast2 and one PulseAudio server for every test of a suite (ctest runs each test in a
+// process of its own, so that is one pair per test).
+class AudioServersTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    icecast_ = new fixtures::IcecastServer;
+    pulse_ = new fixtures::PulseServer;
+  }
+  static void TearDownTestSuite() {
+    delete icecast_;
+    delete pulse_;
+  }
+  static TAudioOutput PulseOutput() {
+    return {TAudioOutput::Kind::Pulse, pulse_->Address(), fixtures::PulseServer::kSink};
+  }
+
+  static inline fixtures::IcecastServer* icecast_ = nullptr;
+  static inline fixtures::PulseServer* pulse_ = nullptr;
+};
 
 }  // namespace tavimo

@@ -15,20 +15,10 @@ namespace {
 using fixtures::IcecastServer;
 using namespace std::chrono_literals;
 
-class StreamPlayerTest : public ::testing::Test {
+class StreamPlayerTest : public AudioServersTest {
  protected:
-  static void SetUpTestSuite() {
-    icecast_ = new IcecastServer;
-    pulse_ = new fixtures::PulseServer;
-  }
-  static void TearDownTestSuite() {
-    delete icecast_;
-    delete pulse_;
-  }
   std::unique_ptr<TStreamPlayer> MakePlayer() {
-    return std::make_unique<TStreamPlayer>(
-        TAudioOutput{TAudioOutput::Kind::Pulse, pulse_->Address(), fixtures::PulseServer::kSink},
-        [this] { ++repaints_; });
+    return std::make_unique<TStreamPlayer>(PulseOutput(), [this] { ++repaints_; });
   }
   std::unique_ptr<TLadioClass> Station(const char* mount, const std::string& type) {
     return MakeStation("127.0.0.1", icecast_->Port(), mount, type, "name");
@@ -37,12 +27,8 @@ class StreamPlayerTest : public ::testing::Test {
     return player.Engine().ChannelIsActive(player.PlayStream()) == TChannelState::Playing;
   }
 
-  static IcecastServer* icecast_;
-  static fixtures::PulseServer* pulse_;
   int repaints_ = 0;
 };
-IcecastServer* StreamPlayerTest::icecast_ = nullptr;
-fixtures::PulseServer* StreamPlayerTest::pulse_ = nullptr;
 
 TEST_F(StreamPlayerTest, NoSelectionPutsTheButtonUpAndPlaysNothing) {
   auto player = MakePlayer();
