@@ -1,7 +1,6 @@
-// TForm1's life (creation, first show, shutdown), its timers, the merge's synchronized
+// TForm1's life (creation, first show, the end), its timers, the merge's synchronized
 // steps and rule actions, the selection and sort handlers, the player and recorder buttons
-// and the commands. Handlers of later features (search, copy, dialogs) are empty until
-// those land.
+// and the commands.
 #include "app/form1.h"
 
 #include <QApplication>
@@ -14,7 +13,6 @@
 #include <future>
 #include <mutex>
 
-#include "app/program_folders.h"
 #include "app/tavimo_application.h"
 #include "audio/media_player_handoff.h"
 #include "events/apply_events.h"
@@ -32,24 +30,31 @@ void SetDown(QAbstractButton* button, bool down) {
   button->setChecked(down);
 }
 
-// The author's site is an outside page; this is the project's own stand-in until one is set.
+// The author's site: the project has no page of its own yet, so the address is reserved.
 constexpr const char* kAuthorSite = "https://tavimo.invalid/";
 
 }  // namespace
 
-TForm1::TForm1(TProgramOptions options, TAudioOutput output, QWidget* parent)
-    : QMainWindow(parent), options_(std::move(options)) {
-  // The audio output opens first; the list it repaints comes later.
-  Player = std::make_unique<TStreamPlayer>(std::move(output), [this] {
-    if (ListModel != nullptr) ListModel->Repaint();
-  });
-  table_ = std::make_unique<TStationTable>();
+TForm1::TForm1(TSession& session, QWidget* parent)
+    : QMainWindow(parent),
+      session_(session),
+      table_(session.Table()),
+      painter_(session.Rules(),
+               [this](const std::string& message) {
+                 ApplicationEvents1Exception(QString::fromStdString(message));
+               }),
+      rule_actions_(*this, session.Table(), session.Recorder()) {
   CreateComponents();
   ConnectComponents();
   FormCreate();
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1() {
+  // A merge may wait for a step of this window: it ends while the widgets still exist.
+  session_.DetachWindow();
+  if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
+    application->OnException = nullptr;
+}
 
 void TForm1::ConnectComponents() {
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
@@ -65,44 +70,34 @@ void TForm1::ConnectComponents() {
   connect(ToolRecord, &QToolButton::toggled, this, &TForm1::ToolRecordClick);
   connect(ToolWMPPlay, &QToolButton::clicked, this, &TForm1::ToolWMPPlayClick);
   connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
-  connect(Panel1->C1, &QAction::triggered, this, &TForm1::C1Click);
 
   const TMainActions& a = *Actions;
   connect(a.ActionExit, &QAction::triggered, this, &TForm1::ActionExitExecute);
-  connect(a.ActionSearch, &QAction::triggered, this, &TForm1::ActionSearchExecute);
-  connect(a.ActionSelectedCopy, &QAction::triggered, this, &TForm1::ActionSelectedCopyExecute);
-  connect(a.ActionSelectedSuperCopy, &QAction::triggered, this,
-          &TForm1::ActionSelectedSuperCopyExecute);
   connect(a.ActionEvent, &QAction::triggered, this, &TForm1::ActionEventExecute);
   connect(a.ActionRefresh, &QAction::triggered, this, &TForm1::ActionRefreshExecute);
-  connect(a.ActionSendMail, &QAction::triggered, this, &TForm1::ActionSendMailExecute);
   connect(a.ActionBrowserONOFF, &QAction::triggered, this, &TForm1::ActionBrowserONOFFExecute);
   connect(a.ActionGotoNetradi, &QAction::triggered, this, &TForm1::ActionGotoNetradiExecute);
   connect(a.ActionViewSource, &QAction::triggered, this, &TForm1::ActionViewSourceExecute);
   connect(a.ActionGotoHomepage, &QAction::triggered, this, &TForm1::ActionGotoHomepageExecute);
-  connect(a.ActionVersion, &QAction::triggered, this, &TForm1::ActionVersionExecute);
+  // Commands whose windows are not built yet are shown, but cannot be chosen.
+  for (QAction* pending : {a.ActionSearch, a.ActionSelectedCopy, a.ActionSelectedSuperCopy,
+                           a.ActionSendMail, a.ActionVersion, Panel1->C1})
+    pending->setEnabled(false);
 
   if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
     application->OnException = [this](const QString& message) { ApplicationEvents1Exception(message); };
 }
 
 void TForm1::FormCreate() {
-  // The audio output is open and the station table exists already (the constructor).
-  refresh_ = std::make_unique<THeadlineRefresh>(*this, *table_, options_.HeadlineUrl(),
-                                                HeadlineHttpSettings());
+  session_.AttachWindow(*this);
   TrackBar1Change(TrackBar1->value());
   Panel4->Navigate(QStringLiteral("about:blank"));
-  const TProgramFolders folders = FindProgramFolders(
-      options_.ExecutableFolder.empty() ? QCoreApplication::applicationDirPath().toStdString()
-                                        : options_.ExecutableFolder);
-  ProgramFolder = folders.ProgramFolder;
-  RecordingFolder = folders.RecordingFolder;
-  Recorder = std::make_unique<TStreamRecorder>(RecordingFolder);
-  rule_actions_ = std::make_unique<TRuleActions>(*this, *table_, *Recorder);
-  SortColumn = 0;
-  SortDirection = 1;
+  ListModel1->SetRowPainter(&painter_);
+  ListDelegate->SetRowPainter(&painter_);
+  for (const std::string& error : session_.StartErrors())
+    ApplicationEvents1Exception(QString::fromStdString(error));
   TrayIcon1->show();
-  for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4}) timer->start();
+  for (QTimer* timer : {Timer1, Timer3, Timer4}) timer->start();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -110,43 +105,14 @@ void TForm1::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) Timer1Timer();  // FormShow: the first list without waiting
 }
 
-void TForm1::SetRules(TEventList& rules) {
-  rules_ = &rules;
-  painter_ = std::make_unique<TEventPainter>(rules, [this](const std::string& message) {
-    ApplicationEvents1Exception(QString::fromStdString(message));
-  });
-  SetRowPainter(painter_.get());
-}
-
-void TForm1::SetRowPainter(const TRowPainter* painter) {
-  ListDelegate->SetRowPainter(painter);
-  ListModel->SetRowPainter(painter);
-  ListModel->Repaint();
-}
-
-void TForm1::WaitForListThread() {
+void TForm1::EndBegins() {
+  ending_ = true;
   for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4}) timer->stop();
-  if (refresh_) refresh_->WaitForListThread([this] { ProcessPendingMessages(); });
-}
-
-void TForm1::ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-void TForm1::FormDestroy() {
-  Player.reset();  // the stream is stopped and freed, then the output released
-  if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
-    application->OnException = nullptr;
-  ListModel->HideRows();
-  WaitForListThread();
-  refresh_.reset();
+  setEnabled(false);  // screen readers' actions too
   TrayIcon1->hide();
-  // The list and its model read the table; they go before it does.
-  delete ListView1;
-  ListView1 = nullptr;
-  ListModel = nullptr;
-  ListDelegate = nullptr;
-  SelectedStation = nullptr;
-  table_.reset();
 }
+
+void TForm1::RepaintList() { ListModel1->Repaint(); }
 
 // --- synchronized steps
 
@@ -163,21 +129,21 @@ void TForm1::Synchronize(const std::function<void()>& step) {
 }
 
 void TForm1::HideRows() {
-  ListModel->HideRows();
+  ListModel1->HideRows();
   ListView1->setUpdatesEnabled(false);
 }
 
 void TForm1::ForgetSelection(const TLadioClass* removed) {
-  if (SelectedStation != removed) return;
-  SelectedStation = nullptr;
-  SelectedKey.clear();
+  if (selected_station_ != removed) return;
+  selected_station_ = nullptr;
+  selected_key_.clear();
   SetDown(ToolPlay, false);
 }
 
 void TForm1::RestoreRows() {
   {
-    std::lock_guard lock(table_->Mutex());  // free: the merge waits for this step unlocked
-    ListModel->RestoreRows();
+    std::lock_guard lock(table_.Mutex());  // free: the merge waits for this step unlocked
+    ListModel1->RestoreRows();
   }
   ListView1->clearSelection();
   ListView1->setUpdatesEnabled(true);
@@ -185,20 +151,20 @@ void TForm1::RestoreRows() {
 
 void TForm1::SortList() {
   {
-    std::lock_guard lock(table_->Mutex());
-    SortStations(*table_, SortColumn, SortDirection);
+    std::lock_guard lock(table_.Mutex());
+    SortStations(table_, sort_column_, sort_direction_);
   }
-  ListModel->Repaint();
+  ListModel1->Repaint();
 }
 
 void TForm1::ReselectStation() {
   int row = -1;
   {
-    std::lock_guard lock(table_->Mutex());
-    if (!SelectedKey.empty()) row = table_->IndexOf(SelectedKey);
+    std::lock_guard lock(table_.Mutex());
+    if (!selected_key_.empty()) row = table_.IndexOf(selected_key_);
   }
   if (row < 0) return;
-  const QModelIndex index = ListModel->index(row, 0);
+  const QModelIndex index = ListModel1->index(row, 0);
   ListView1->selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   ListView1->scrollTo(index);
@@ -207,16 +173,18 @@ void TForm1::ReselectStation() {
 void TForm1::ShowLastUpdate() { StatusBar2->ShowLastUpdate(); }
 
 void TForm1::ApplyEvents(TGetListThread& thread, TLadioClass& station) {
-  if (rules_ != nullptr) tavimo::ApplyEvents(*rules_, *rule_actions_, thread.AlertSoundPath, station);
+  tavimo::ApplyEvents(session_.Rules(), rule_actions_, thread.AlertSoundPath, station);
 }
 
 // --- list and status bar
 
-void TForm1::Timer1Timer() { refresh_->Timer1Timer(); }
-void TForm1::Timer2Timer() {}  // browser auto-refresh lands with the browser pane
+void TForm1::Timer1Timer() {
+  if (!ending_) session_.Refresh().Timer1Timer();
+}
+void TForm1::Timer2Timer() {}  // the browser pane's auto-refresh; the pane has no page yet
 void TForm1::Timer4Timer() { UpdateStatus(); }
 
-void TForm1::UpdateStatus() { StatusBar2->UpdateStatus(*table_); }
+void TForm1::UpdateStatus() { StatusBar2->UpdateStatus(table_); }
 
 void TForm1::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   // The list reports every row whose state changed, the one that lost the selection first.
@@ -231,23 +199,23 @@ void TForm1::OnSelectionChanged(const QItemSelection& selected, const QItemSelec
 }
 
 void TForm1::ListView1SelectItem(int row) {
-  std::unique_lock lock(table_->Mutex(), std::try_to_lock);
-  if (!lock.owns_lock() || row < 0 || row >= table_->Count()) return;
-  TLadioClass& station = table_->Record(row);
-  const std::string& key = table_->Key(row);
+  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+  if (!lock.owns_lock() || row < 0 || row >= table_.Count()) return;
+  TLadioClass& station = table_.Record(row);
+  const std::string& key = table_.Key(row);
   Panel1->ShowStation(station);
-  if (key != SelectedKey && !Panel4->isHidden())
+  if (key != selected_key_ && !Panel4->isHidden())
     Panel4->Navigate(BrowserTarget(station.FieldValue("URL")));
-  SelectedKey = key;
-  SelectedStation = &station;
+  selected_key_ = key;
+  selected_station_ = &station;
   SetDown(ToolRecord, station.IsRecording());
 }
 
 void TForm1::ListView1ColumnClick(int column) {
-  SortDirection = column == SortColumn ? -SortDirection : 1;
-  SortColumn = column;
+  sort_direction_ = column == sort_column_ ? -sort_direction_ : 1;
+  sort_column_ = column;
   // During a merge the table is busy; the merge's own sort applies the new order.
-  std::unique_lock lock(table_->Mutex(), std::try_to_lock);
+  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
   if (!lock.owns_lock()) return;
   SortList();
 }
@@ -256,64 +224,71 @@ void TForm1::ApplicationEvents1Exception(const QString& message) {
   StatusBar2->ShowFailure(message);
 }
 
-// --- player, recorder, sounds and copy: filled in by their features
+// --- player, recorder and sounds
 
 void TForm1::ToolPlayClick() {
   const bool down = ToolPlay->isChecked();
-  // The player reads the station while a stream opens (up to 5 s), so it gets a copy of
-  // the fields and the merge is not held up. A click during a merge is not taken.
-  std::unique_lock lock(table_->Mutex(), std::try_to_lock);
+  // The player reads the station while a stream opens, so it gets a copy of the fields and
+  // the merge is not held up. A click during a merge is not taken.
+  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
   if (!lock.owns_lock()) {
     SetDown(ToolPlay, !down);
     return;
   }
   TLadioClass selected;
-  const bool has_selection = SelectedStation != nullptr;
-  if (has_selection) selected.Fields = SelectedStation->Fields;
+  const bool has_selection = selected_station_ != nullptr;
+  if (has_selection) selected.Fields = selected_station_->Fields;
   lock.unlock();
-  SetDown(ToolPlay, Player->ToolPlayClick(down, has_selection ? &selected : nullptr, SelectedKey));
+  TStreamPlayer& player = session_.Player();
+  SetDown(ToolPlay, player.ToolPlayClick(down, has_selection ? &selected : nullptr, selected_key_));
+  RepaintList();
 }
 
 void TForm1::ToolRecordClick() {
   // The recorder locks the table only while it reads the station; a merge holds the lock
   // for its own changes alone and never waits for this thread meanwhile.
-  SetDown(ToolRecord, Recorder->ToolRecordClick(ToolRecord->isChecked(), SelectedStation,
-                                               table_->Mutex(), [this] { ListModel->Repaint(); }));
+  SetDown(ToolRecord, session_.Recorder().ToolRecordClick(ToolRecord->isChecked(), selected_station_,
+                                                          table_.Mutex(), [this] { RepaintList(); }));
 }
 
 void TForm1::ToolWMPPlayClick() {
-  std::unique_lock lock(table_->Mutex(), std::try_to_lock);
-  if (lock.owns_lock()) tavimo::ToolWMPPlayClick(SelectedStation);
+  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+  if (!lock.owns_lock() || selected_station_ == nullptr) return;
+  if (!tavimo::ToolWMPPlayClick(selected_station_))
+    ApplicationEvents1Exception(QStringLiteral("メディアプレーヤーを起動できません"));
 }
 
-void TForm1::TrackBar1Change(int position) { Player->TrackBar1Change(position); }
+void TForm1::TrackBar1Change(int position) { session_.Player().TrackBar1Change(position); }
 
 void TForm1::MediaPlay(const QString& sound_path) {
-  WindowsMediaPlayer1->MediaPlay(sound_path.toStdString());
+  session_.AlertPlayer().MediaPlay(sound_path.toStdString());
 }
-void TForm1::C1Click() {}
+
+void TForm1::ShowBalloon(const QString& title, const QString& text) {
+  // A balloon still on screen is replaced by the new one.
+  TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, 0);
+}
+
+void TForm1::FlashTaskBar() { QApplication::alert(this, 5000); }
 
 // --- commands
 
 void TForm1::ActionExitExecute() { close(); }
-void TForm1::ActionSearchExecute() {}
-void TForm1::ActionSelectedCopyExecute() {}
-void TForm1::ActionSelectedSuperCopyExecute() {}
 void TForm1::ActionEventExecute() {
-  if (EventDlg != nullptr) EventDlg->exec();
+  if (EventDlg == nullptr)
+    EventDlg = new TEventDlg(session_.Rules(), table_, [this] { RepaintList(); }, this);
+  EventDlg->exec();
 }
 void TForm1::ActionRefreshExecute() { Timer1Timer(); }
-void TForm1::ActionSendMailExecute() {}
 void TForm1::ActionBrowserONOFFExecute() { Panel4->setVisible(Panel4->isHidden()); }
 void TForm1::ActionGotoNetradiExecute() {
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(options_.TopPageUrl())));
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(session_.Options().TopPageUrl())));
 }
 void TForm1::ActionViewSourceExecute() {
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(options_.HeadlineUrl())));
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(session_.Options().HeadlineUrl())));
 }
 void TForm1::ActionGotoHomepageExecute() {
   QDesktopServices::openUrl(QUrl(QString::fromLatin1(kAuthorSite)));
 }
-void TForm1::ActionVersionExecute() {}
 
 }  // namespace tavimo

@@ -1,7 +1,7 @@
-// TForm1, the main window: owner of the station table, the running headline download, the
-// list, the detail panel, the tool bar, the status bar, the timers and the tray icon, and
-// the list window the merge drives. Its layout is built in form1_layout.cpp; the commands
-// live in main_actions.cpp. Tested by tests/app/form1_test.cpp and tests/app/end_to_end.py.
+// TForm1, the main window: the list, the detail panel, the tool bar, the status bar, the
+// timers and the tray icon over the parts of a TSession, and the list window the merge
+// drives. Its layout is built in form1_layout.cpp; the commands live in main_actions.cpp.
+// Tested by tests/app/form1_test.cpp, form1_rules_test.cpp and the end-to-end scripts.
 #pragma once
 
 #include <QMainWindow>
@@ -17,17 +17,10 @@
 
 #include "app/browser_pane.h"
 #include "app/main_actions.h"
-#include "app/program_options.h"
 #include "app/rule_actions.h"
-#include "audio/alert_player.h"
-#include "audio/audio_engine.h"
+#include "app/session.h"
+#include "app/session_window.h"
 #include "audio/xy_graph.h"
-#include "audio/stream_player.h"
-#include "audio/stream_recorder.h"
-#include "directory/headline_refresh.h"
-#include "directory/list_window.h"
-#include "directory/station_table.h"
-#include "events/event_list.h"
 #include "events/event_painter.h"
 #include "stationlist/detail_panel.h"
 #include "stationlist/station_delegate.h"
@@ -38,68 +31,23 @@ namespace tavimo {
 
 class TEventDlg;
 
-class TForm1 : public QMainWindow, public TListWindow {
+class TForm1 : public QMainWindow, public TSessionWindow {
   Q_OBJECT
 
  public:
-  // `output` is where the player's sound goes: the desktop's default output in the program.
-  explicit TForm1(TProgramOptions options, TAudioOutput output = {}, QWidget* parent = nullptr);
+  // The window over `session`'s parts; the session outlives it.
+  explicit TForm1(TSession& session, QWidget* parent = nullptr);
   ~TForm1() override;  // FormDestroy
 
-  // The shutdown handshake: stops the timers, then handles events until a running headline
-  // download has finished. The program calls it when the window has closed, before the
-  // dialogs (the rule editor saves the rules) go; FormDestroy calls it again.
-  void WaitForListThread();
+  // What the window shows and acts on; for its tests.
+  const TStationListModel& ListModel() const { return *ListModel1; }
+  const TLadioClass* SelectedStation() const { return selected_station_; }
+  const std::string& SelectedKey() const { return selected_key_; }
+  int SortColumn() const { return sort_column_; }
+  int SortDirection() const { return sort_direction_; }
 
-  TStationTable& Table() { return *table_; }
-  bool ListThreadRunning() const { return refresh_ && refresh_->ListThreadRunning(); }
-  const TProgramOptions& Options() const { return options_; }
-
-  // The rules' painter for the list's rows and their accessible texts; null for none.
-  void SetRowPainter(const TRowPainter* painter);
-  // The event editor's rule list, before the window is shown: merges run its actions and
-  // the list paints rows by it. It outlives the window.
-  void SetRules(TEventList& rules);
-
-  // --- state shared with the commands; PlayStream and PlayingKey are the player's,
-  // AlertPlaying the alert player's
-  TLadioClass* SelectedStation = nullptr;
-  std::string SelectedKey;
-  int SortColumn = 0;
-  int SortDirection = 1;
-  std::string ProgramFolder;
-  std::string RecordingFolder;
-  TEventDlg* EventDlg = nullptr;  // the event editor, while it exists
-
-  // --- the player (its output opens first, its stream is freed before the output goes),
-  // the recorder and the alert sounds
-  std::unique_ptr<TStreamPlayer> Player;
-  std::unique_ptr<TStreamRecorder> Recorder;
-  TAlertPlayer* WindowsMediaPlayer1 = nullptr;
-
-  // --- components
-  std::unique_ptr<TMainActions> Actions;  // the QActions themselves are children of the window
-  QSplitter* Splitter1 = nullptr;
-  QWidget* Panel3 = nullptr;
-  QMenuBar* ActionMainMenuBar1 = nullptr;
-  QSplitter* Splitter3 = nullptr;
-  QTableView* ListView1 = nullptr;
-  TStationListModel* ListModel = nullptr;
-  TStationDelegate* ListDelegate = nullptr;
-  TBrowserPane* Panel4 = nullptr;
-  TDetailPanel* Panel1 = nullptr;
-  QToolBar* ToolBar1 = nullptr;
-  QToolButton* ToolWMPPlay = nullptr;
-  QToolButton* ToolPlay = nullptr;
-  TXYGraph* XYGraph1 = nullptr;
-  QToolButton* ToolRecord = nullptr;
-  QSlider* TrackBar1 = nullptr;
-  TStatusBar* StatusBar2 = nullptr;
-  QTimer* Timer1 = nullptr;
-  QTimer* Timer2 = nullptr;
-  QTimer* Timer3 = nullptr;  // the spectrum graph's
-  QTimer* Timer4 = nullptr;
-  QSystemTrayIcon* TrayIcon1 = nullptr;
+  // --- TSessionWindow
+  void EndBegins() override;
 
   // --- TListWindow: the merge's synchronized steps
   void Synchronize(const std::function<void()>& step) override;
@@ -110,7 +58,6 @@ class TForm1 : public QMainWindow, public TListWindow {
   void ReselectStation() override;
   void ShowLastUpdate() override;
   void ApplyEvents(TGetListThread& thread, TLadioClass& station) override;
-  void ProcessPendingMessages() override;  // runs the queued steps while the UI thread waits
 
  public slots:
   void Timer1Timer();
@@ -126,20 +73,16 @@ class TForm1 : public QMainWindow, public TListWindow {
   void ToolWMPPlayClick();
   void TrackBar1Change(int position);
   void MediaPlay(const QString& sound_path);
-  void C1Click();
+  void ShowBalloon(const QString& title, const QString& text);
+  void FlashTaskBar();
 
   void ActionExitExecute();
-  void ActionSearchExecute();
-  void ActionSelectedCopyExecute();
-  void ActionSelectedSuperCopyExecute();
   void ActionEventExecute();
   void ActionRefreshExecute();
-  void ActionSendMailExecute();
   void ActionBrowserONOFFExecute();
   void ActionGotoNetradiExecute();
   void ActionViewSourceExecute();
   void ActionGotoHomepageExecute();
-  void ActionVersionExecute();
 
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow
@@ -148,15 +91,44 @@ class TForm1 : public QMainWindow, public TListWindow {
   void CreateComponents();  // form1_layout.cpp
   void ConnectComponents();
   void FormCreate();
-  void FormDestroy();
   void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+  void RepaintList();
 
-  const TProgramOptions options_;
-  std::unique_ptr<TStationTable> table_;
-  std::unique_ptr<THeadlineRefresh> refresh_;
-  const TEventList* rules_ = nullptr;
-  std::unique_ptr<TEventPainter> painter_;
-  std::unique_ptr<TRuleActions> rule_actions_;
+  TSession& session_;
+  TStationTable& table_;
+  TEventPainter painter_;
+  TRuleActions rule_actions_;
+
+  TLadioClass* selected_station_ = nullptr;
+  std::string selected_key_;
+  int sort_column_ = 0;
+  int sort_direction_ = 1;
+  bool ending_ = false;
+
+  // --- components; every one is a child of the window
+  std::unique_ptr<TMainActions> Actions;  // its QActions are children of the window
+  QSplitter* Splitter1 = nullptr;
+  QWidget* Panel3 = nullptr;
+  QMenuBar* ActionMainMenuBar1 = nullptr;
+  QSplitter* Splitter3 = nullptr;
+  QTableView* ListView1 = nullptr;
+  TStationListModel* ListModel1 = nullptr;
+  TStationDelegate* ListDelegate = nullptr;
+  TBrowserPane* Panel4 = nullptr;
+  TDetailPanel* Panel1 = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QToolButton* ToolWMPPlay = nullptr;
+  QToolButton* ToolPlay = nullptr;
+  TXYGraph* XYGraph1 = nullptr;
+  QToolButton* ToolRecord = nullptr;
+  QSlider* TrackBar1 = nullptr;
+  TStatusBar* StatusBar2 = nullptr;
+  QTimer* Timer1 = nullptr;
+  QTimer* Timer2 = nullptr;
+  QTimer* Timer3 = nullptr;  // the spectrum graph's
+  QTimer* Timer4 = nullptr;
+  QSystemTrayIcon* TrayIcon1 = nullptr;
+  TEventDlg* EventDlg = nullptr;  // made on first use
 };
 
 }  // namespace tavimo

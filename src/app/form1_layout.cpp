@@ -28,6 +28,13 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, const char* capti
   return button;
 }
 
+QTimer* MakeTimer(QObject* parent, const char* name, int interval_ms) {
+  auto* timer = new QTimer(parent);
+  timer->setObjectName(QString::fromLatin1(name));
+  timer->setInterval(interval_ms);
+  return timer;
+}
+
 QTableView* MakeStationList(QWidget* parent) {
   auto* list = new QTableView(parent);
   list->setObjectName(QStringLiteral("ListView1"));
@@ -87,9 +94,9 @@ void TForm1::CreateComponents() {
   left->addWidget(Splitter3, 1);
 
   ListView1 = MakeStationList(Splitter3);
-  ListModel = new TStationListModel(*table_, Player->PlayingKey(), ListView1);
-  ListDelegate = new TStationDelegate(*table_, nullptr, ListView1);
-  ListView1->setModel(ListModel);
+  ListModel1 = new TStationListModel(table_, session_.Player().PlayingKey(), ListView1);
+  ListDelegate = new TStationDelegate(table_, nullptr, ListView1);
+  ListView1->setModel(ListModel1);
   ListDelegate->Attach(ListView1);
   for (int column = 0; column < kColumnCount; ++column)
     ListView1->setColumnWidth(column, ColumnInfo(static_cast<Column>(column)).Width);
@@ -108,7 +115,9 @@ void TForm1::CreateComponents() {
   ToolWMPPlay = MakeToolButton(ToolBar1, "ToolWMPPlay", "WMP", ToolImage::MediaPlayer, false);
   ToolPlay = MakeToolButton(ToolBar1, "ToolPlay", "再生", ToolImage::Play, true);
   XYGraph1 = new TXYGraph(
-      [this](std::span<float, kFftBins> magnitudes) { return Player && Player->GetFFT(magnitudes); },
+      [&player = session_.Player()](std::span<float, kFftBins> magnitudes) {
+        return player.GetFFT(magnitudes);
+      },
       ToolBar1);
   XYGraph1->setObjectName(QStringLiteral("XYGraph1"));
   auto* separator = new QWidget(ToolBar1);
@@ -134,16 +143,13 @@ void TForm1::CreateComponents() {
   StatusBar2 = new TStatusBar(this);
   setStatusBar(StatusBar2);
 
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(30000);
-  Timer2 = new QTimer(this);
-  Timer2->setInterval(30000);
+  Timer1 = MakeTimer(this, "Timer1", 30000);
+  Timer2 = MakeTimer(this, "Timer2", 30000);
   Timer3 = XYGraph1->Timer3();
-  Timer4 = new QTimer(this);
-  Timer4->setInterval(1000);
+  Timer4 = MakeTimer(this, "Timer4", 1000);
 
-  WindowsMediaPlayer1 = new TAlertPlayer(this);
   TrayIcon1 = new QSystemTrayIcon(ApplicationIcon(), this);
+  TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
   TrayIcon1->setToolTip(QStringLiteral("TipHelp"));
 
   move(334, 92);

@@ -1,45 +1,32 @@
-// Tavimo's entry point: options, the application object, the main window and the order of
-// start and end.
-#include <chrono>
+// Tavimo's entry point: options, the display check, the application object, the session
+// and its main window.
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/display_check.h"
 #include "app/form1.h"
 #include "app/program_options.h"
+#include "app/session.h"
 #include "app/signal_close.h"
 #include "app/tavimo_application.h"
-#include "audio/download_thread.h"
-#include "events/event_dlg.h"
-#include "events/event_list.h"
 #include "http/curl_global.h"
 
 namespace {
 
 // The windows from creation to destruction, in the program's order; the exit code.
-int RunWindows(const tavimo::TProgramOptions& options) {
-  // The event editor's rule list outlives the window, whose painter and merges read it.
-  tavimo::TEventList rules;
-  tavimo::TForm1 form(options);
-  form.SetRules(rules);
-  // The editor loads Events.ini when it is created and saves it when it is destroyed.
-  auto event_dlg = std::make_unique<tavimo::TEventDlg>(
-      rules, form.Table(), form.ProgramFolder,
-      [&form](const std::string& message) {
-        form.ApplicationEvents1Exception(QString::fromStdString(message));
-      },
-      [&form] { form.ListModel->Repaint(); }, &form);
-  form.EventDlg = event_dlg.get();
-
-  tavimo::TSignalClose close_on_signal([&form] { form.close(); });
-  form.show();
-  const int code = QApplication::exec();
-  // A running download's merge still runs the rules: it ends before the editor saves them.
-  form.WaitForListThread();
-  form.EventDlg = nullptr;
-  event_dlg.reset();
+int RunWindows(const tavimo::TProgramOptions& options, bool& recordings_ended) {
+  tavimo::TSession session(options);
+  int code = 0;
+  {
+    tavimo::TForm1 form(session);
+    tavimo::TSignalClose close_on_signal([&form] { form.close(); });
+    form.show();
+    code = QApplication::exec();
+    session.End();
+  }
+  recordings_ended = session.RecordingsEnded();
   return code;
 }
 
@@ -64,9 +51,12 @@ int main(int argc, char** argv) {
   char* qt_argv[] = {argv[0], nullptr};
   tavimo::TApplication application(qt_argc, qt_argv);
 
-  const int code = RunWindows(*options);
-  // The station records have asked their recordings to end; none may outlive the HTTP
-  // library, and a stalled one ends within about a second.
-  tavimo::TDownloadThread::WaitForAllThreads(std::chrono::seconds(3));
+  bool recordings_ended = true;
+  const int code = RunWindows(*options, recordings_ended);
+  if (!recordings_ended) {
+    // A recording thread still uses the HTTP library: leave without tearing it down.
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
   return code;
 }

@@ -2,9 +2,7 @@
 // dropped if the window is gone; the recorder is called directly, as the record button does.
 #include "app/rule_actions.h"
 
-#include <QApplication>
 #include <QMetaObject>
-#include <QSystemTrayIcon>
 
 #include "app/form1.h"
 
@@ -15,15 +13,12 @@ TRuleActions::TRuleActions(TForm1& form, const TStationTable& table, TStreamReco
 
 void TRuleActions::ShowBalloon(std::string title, std::string text) {
   QMetaObject::invokeMethod(&form_, [form = &form_, title = std::move(title), text = std::move(text)] {
-    // A balloon still on screen is replaced by the new one.
-    form->TrayIcon1->showMessage(QString::fromStdString(title), QString::fromStdString(text),
-                                 QSystemTrayIcon::Information, 0);
+    form->ShowBalloon(QString::fromStdString(title), QString::fromStdString(text));
   }, Qt::QueuedConnection);
 }
 
 void TRuleActions::FlashTaskBar() {
-  QMetaObject::invokeMethod(&form_, [form = &form_] { QApplication::alert(form, 5000); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(&form_, [form = &form_] { form->FlashTaskBar(); }, Qt::QueuedConnection);
 }
 
 void TRuleActions::PlaySound(std::string path) {

@@ -2,9 +2,7 @@
 // request, so a shutdown ends it within about a second (libcurl's progress interval).
 #include "directory/headline_refresh.h"
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
 namespace tavimo {
 
@@ -46,11 +44,10 @@ void THeadlineRefresh::Timer1Timer() {
   }
 }
 
-void THeadlineRefresh::WaitForListThread(const std::function<void()>& process_pending_messages) {
+void THeadlineRefresh::WaitForListThread(const std::function<void()>& handle_messages) {
   while (list_thread_running_.load()) {
     ListThread->Terminate();
-    process_pending_messages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    handle_messages();
   }
   ListThread.reset();
 }

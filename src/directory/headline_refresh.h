@@ -30,11 +30,13 @@ class THeadlineRefresh {
 
   bool ListThreadRunning() const { return list_thread_running_.load(); }
 
-  // The shutdown handshake: while a download runs, ask it to stop, let the user-interface
-  // thread handle its pending messages (which runs the download's synchronized steps) and
-  // sleep 10 ms. The stop request cuts a download off within about a second and skips its
-  // merge; a merge already running is waited for.
-  void WaitForListThread(const std::function<void()>& process_pending_messages);
+  // The shutdown handshake: while a download runs, ask it to stop and let the user-interface
+  // thread handle its messages (which runs the download's synchronized steps).
+  // `handle_messages` handles every message that is pending and, when there is none, waits
+  // briefly for one; the loop itself never sleeps, so a merge of many steps is not slowed.
+  // The stop request cuts a download off within about a second and skips its merge; a merge
+  // already running is waited for.
+  void WaitForListThread(const std::function<void()>& handle_messages);
 
  private:
   TListWindow& main_form_;

@@ -2,7 +2,9 @@
 // tests implement it with a thread of their own standing in for the user-interface thread.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace tavimo {
 
@@ -26,11 +28,11 @@ class TListWindow {
   virtual void ShowLastUpdate() = 0;
 
   // Handles the user-interface thread's pending messages, which runs the synchronized steps
-  // that wait for it (Qt's processEvents). Called on the user-interface thread only, by a
-  // THeadlineRefresh destroyed while a download runs, until the download has ended. The
-  // default handles nothing, which is enough only for a window whose Synchronize never
-  // waits for the user-interface thread.
-  virtual void ProcessPendingMessages() {}
+  // that wait for it, and waits briefly (about 1 ms) when there are none. Called on the
+  // user-interface thread only, by a THeadlineRefresh destroyed while a download runs, until
+  // the download has ended. The default only waits, which is enough for a window whose
+  // Synchronize never waits for the user-interface thread.
+  virtual void ProcessPendingMessages() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
   // The rule actions for one headline line; runs on the download thread with the station
   // table locked, so it must not wait for the user-interface thread.

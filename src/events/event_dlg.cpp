@@ -13,10 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
-#include <iostream>
 
 #include "events/color_selectors.h"
-#include "events/event_store.h"
 #include "events/rule_color.h"
 #include "events/rule_preview.h"
 #include "text/cp932_convert.h"
@@ -48,15 +46,11 @@ QCheckBox* AddCheckBox(const char* name, const char* text, QWidget* parent, int 
 }  // namespace
 
 TEventDlg::TEventDlg(TEventList& rules, const TStationTable& table,
-                     std::filesystem::path program_folder,
-                     std::function<void(const std::string&)> show_error,
                      std::function<void()> repaint_list, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       rules_(rules),
       table_(table),
-      events_file_name_(EventsFileName(program_folder)),
-      show_error_(std::move(show_error)),
       repaint_list_(std::move(repaint_list)),
       folder_dialog_folder_(QDir::currentPath()) {
   setObjectName("EventDlg");
@@ -68,14 +62,6 @@ TEventDlg::TEventDlg(TEventList& rules, const TStationTable& table,
   CreateControls();
   ConnectHandlers();
 
-  // FormCreate: the rules of Events.ini.
-  try {
-    rules_.Assign(LoadEvents(events_file_name_));
-  } catch (const EEventStore& error) {
-    // Saving over a file that could not be read would lose the rules it holds.
-    save_on_destroy_ = false;
-    ReportError(error.what());
-  }
   for (const std::string& name : rules_.Names()) EventContainer->addItem(FromCp932(name));
   UpdatePreview();
 }
@@ -199,24 +185,6 @@ void TEventDlg::ConnectHandlers() {
   connect(CheckBox1, &QCheckBox::toggled, this, &TEventDlg::UpdatePreview);
   preview_timer_.setInterval(kPreviewIntervalMs);
   connect(&preview_timer_, &QTimer::timeout, this, &TEventDlg::UpdatePreview);
-}
-
-TEventDlg::~TEventDlg() {
-  if (!save_on_destroy_) {
-    ReportError("イベントを保存しませんでした（読み込めなかったファイルを残します）: " +
-                events_file_name_.string());
-    return;
-  }
-  try {
-    SaveEvents(events_file_name_, rules_.Rules());
-  } catch (const EEventStore& error) {
-    ReportError(error.what());
-  }
-}
-
-void TEventDlg::ReportError(const std::string& message) {
-  std::cerr << message << '\n';
-  if (show_error_) show_error_(message);
 }
 
 void TEventDlg::EventToControls(const TEventClass& rule) {

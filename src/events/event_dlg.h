@@ -1,13 +1,12 @@
-// TEventDlg ("イベント編集"): the modal editor of the rule list. Its creation loads
-// Events.ini into the rule list and its destruction saves the list; every add, replace and
-// delete acts on the live list at once. Beyond the list's fields it previews the rule as
-// typed: how many stations on the air match it, or its pattern's error.
+// TEventDlg ("イベント編集"): the modal editor of the rule list. Every add, replace and
+// delete acts on the live list at once (Events.ini is the session's). Beyond the list's
+// fields it previews the rule as typed: how many stations on the air match it, or its
+// pattern's error.
 // Tested by tests/events/event_dlg_test.cpp.
 #pragma once
 
 #include <QDialog>
 #include <QTimer>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,13 +32,10 @@ class TAdvTextColorSelector;
 class TEventDlg : public QDialog {
   Q_OBJECT
  public:
-  // `show_error` puts a UTF-8 message into the status bar's last panel (a failed load or
-  // save; the editor writes it to standard error too). `repaint_list` repaints the station
-  // list when the editor closes.
-  TEventDlg(TEventList& rules, const TStationTable& table, std::filesystem::path program_folder,
-            std::function<void(const std::string&)> show_error, std::function<void()> repaint_list,
+  // Shows the rules of `rules` as they are when it is created. `repaint_list` repaints the
+  // station list when the editor closes.
+  TEventDlg(TEventList& rules, const TStationTable& table, std::function<void()> repaint_list,
             QWidget* parent = nullptr);
-  ~TEventDlg() override;  // FormDestroy: saves the rule list
 
   void done(int result) override;  // FormClose, by 完了, the close box or Alt+F4
 
@@ -65,14 +61,10 @@ class TEventDlg : public QDialog {
   void AdvColorSelector1Select();
   void AdvTextColorSelector1Select();
   void UpdatePreview();
-  void ReportError(const std::string& message);
 
   TEventList& rules_;
   const TStationTable& table_;
-  const std::filesystem::path events_file_name_;
-  std::function<void(const std::string&)> show_error_;
   std::function<void()> repaint_list_;
-  bool save_on_destroy_ = true;   // false when the file existed but could not be read
   QString folder_dialog_folder_;  // where the folder picker starts
 
   QListWidget* EventContainer;

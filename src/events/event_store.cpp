@@ -21,6 +21,22 @@ constexpr const char* kSaveFailed = "イベントを保存できません";
   throw EEventStore(std::string(what) + ": " + path.string() + ": " + std::strerror(error));
 }
 
+// A descriptor closed when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // Closes the descriptor and removes the temporary file unless it was renamed into place.
 class TemporaryFile {
  public:
@@ -79,25 +95,20 @@ std::filesystem::path EventsFileName(const std::filesystem::path& program_folder
 }
 
 std::vector<TEventClass> LoadEvents(const std::filesystem::path& file_name) {
-  const int fd = open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const FileDescriptor file(open(file_name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) {
     if (errno == ENOENT) return {};  // no file: no rules, and nothing to say
     Fail(kLoadFailed, file_name, errno);
   }
   std::string text;
   char buffer[16384];
   for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+    const ssize_t n = read(file.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      close(fd);
-      Fail(kLoadFailed, file_name, error);
-    }
+    if (n < 0) Fail(kLoadFailed, file_name, errno);
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
-  close(fd);
   return ParseEvents(text);
 }
 
@@ -116,6 +127,31 @@ void SaveEvents(const std::filesystem::path& file_name, std::span<const TEventCl
   if (std::rename(temporary.Path().c_str(), file_name.c_str()) != 0)
     Fail(kSaveFailed, file_name, errno);
   temporary.Renamed();
+}
+
+TEventStore::TEventStore(std::filesystem::path file_name) : file_name_(std::move(file_name)) {}
+
+std::string TEventStore::Load(TEventList& rules) {
+  try {
+    rules.Assign(LoadEvents(file_name_));
+    keep_file_ = false;
+    return {};
+  } catch (const EEventStore& error) {
+    // Saving over a file that could not be read would lose the rules it holds.
+    keep_file_ = true;
+    return error.what();
+  }
+}
+
+std::string TEventStore::Save(const TEventList& rules) const {
+  if (keep_file_)
+    return "イベントを保存しませんでした（読み込めなかったファイルを残します）: " + file_name_.string();
+  try {
+    SaveEvents(file_name_, rules.Rules());
+    return {};
+  } catch (const EEventStore& error) {
+    return error.what();
+  }
 }
 
 }  // namespace tavimo

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "events/event_class.h"
+#include "events/event_list.h"
 
 namespace tavimo {
 
@@ -30,5 +31,23 @@ std::vector<TEventClass> LoadEvents(const std::filesystem::path& file_name);
 // Replaces the file with the canonical text of `rules`. Raises EEventStore on any failure,
 // and the old file is then as it was.
 void SaveEvents(const std::filesystem::path& file_name, std::span<const TEventClass> rules);
+
+// The rule list's file: loaded once at start, saved once at the end. A file that exists but
+// could not be read is never written over, so the rules it holds are not lost.
+class TEventStore {
+ public:
+  explicit TEventStore(std::filesystem::path file_name);
+
+  // Replaces the list with the file's rules; the UTF-8 message of a failure, else empty.
+  std::string Load(TEventList& rules);
+  // Writes the list; the UTF-8 message of a failure or of a file kept, else empty.
+  std::string Save(const TEventList& rules) const;
+
+  const std::filesystem::path& FileName() const { return file_name_; }
+
+ private:
+  std::filesystem::path file_name_;
+  bool keep_file_ = false;  // the file existed but could not be read
+};
 
 }  // namespace tavimo

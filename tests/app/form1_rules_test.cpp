@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/form1.h"
+#include "app/window_fixture.h"
+#include "events/event_store.h"
 #include "directory/headline_builder.h"
 #include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"
@@ -24,7 +26,6 @@ using testing::Named;
 using testing::StationLines;
 
 constexpr int kBoundMs = 20000;  // every wait below ends by then
-const TAudioOutput kSilent{TAudioOutput::Kind::Null, {}, {}};
 
 TEventClass Rule(std::string name, std::string from, std::string substr) {
   TEventClass rule;
@@ -65,9 +66,14 @@ class Form1RulesTest : public ::testing::Test {
     record.Recording = true;
     record.RecordTo = (folder.Path() + "/rule folder").c_str();
     std::filesystem::create_directory(record.RecordTo);
-    rules.Assign({hide, record});
-    form = std::make_unique<TForm1>(options(), kSilent);
-    form->SetRules(rules);
+    SaveEvents(EventsFileName(folder.Path()), std::vector<TEventClass>{hide, record});
+    window = std::make_unique<testing::WindowFixture<>>(options());
+    session = window->session.get();
+    form = window->form.get();
+  }
+  template <typename T>
+  T* Child(const char* name) const {
+    return window->Child<T>(name);
   }
   TProgramOptions options() {
     TProgramOptions options;
@@ -82,23 +88,24 @@ class Form1RulesTest : public ::testing::Test {
   void ShowAndWaitForMerge(int requests) {
     form->show();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return directory.RequestCount() >= requests && !form->ListThreadRunning(); }, kBoundMs));
+        [&] { return directory.RequestCount() >= requests && !session->ListThreadRunning(); }, kBoundMs));
   }
   int RowOf(const std::string& name) {
-    std::lock_guard lock(form->Table().Mutex());
-    for (int i = 0; i < form->Table().Count(); ++i)
-      if (form->Table().Record(i).FieldValue("NAM") == name) return i;
+    std::lock_guard lock(session->Table().Mutex());
+    for (int i = 0; i < session->Table().Count(); ++i)
+      if (session->Table().Record(i).FieldValue("NAM") == name) return i;
     return -1;
   }
   QString AccessibleText(int row, int column) {
-    return form->ListModel->data(form->ListModel->index(row, column), Qt::AccessibleTextRole).toString();
+    return form->ListModel().data(form->ListModel().index(row, column), Qt::AccessibleTextRole).toString();
   }
 
   fixtures::TemporaryFolder folder;
   HeadlineServer directory;
   HeadlineServer stream;
-  TEventList rules;  // outlives the window, as in the program
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<testing::WindowFixture<>> window;  // the session loads the rules saved above
+  TSession* session = nullptr;
+  TForm1* form = nullptr;
 };
 
 TEST_F(Form1RulesTest, AHidingRuleShowsTheRowAsDenied) {
@@ -110,14 +117,14 @@ TEST_F(Form1RulesTest, AHidingRuleShowsTheRowAsDenied) {
   EXPECT_EQ(AccessibleText(hidden, 0), "[Denied]");
   EXPECT_EQ(AccessibleText(hidden, 1), "");
   // A screen reader reads what the eye sees: the hidden row's texts are not given at all.
-  EXPECT_EQ(form->ListModel->data(form->ListModel->index(hidden, 1), Qt::DisplayRole).toString(), "");
+  EXPECT_EQ(form->ListModel().data(form->ListModel().index(hidden, 1), Qt::DisplayRole).toString(), "");
   EXPECT_EQ(AccessibleText(plain, 1), "plain");
   // Only its painting changes: it counts and can be selected like any other row.
   form->UpdateStatus();
-  EXPECT_EQ(form->StatusBar2->Panel(0)->text(), StationCountText(2));
-  form->ListView1->selectRow(hidden);
-  ASSERT_NE(form->SelectedStation, nullptr);
-  EXPECT_EQ(form->SelectedStation->FieldValue("NAM"), "hidden one");
+  EXPECT_EQ(Child<TStatusBar>("StatusBar2")->Panel(0)->text(), StationCountText(2));
+  Child<QTableView>("ListView1")->selectRow(hidden);
+  ASSERT_NE(form->SelectedStation(), nullptr);
+  EXPECT_EQ(form->SelectedStation()->FieldValue("NAM"), "hidden one");
 }
 
 TEST_F(Form1RulesTest, ARecordingRuleRecordsTheStreamIntoItsFolderByteForByte) {
@@ -135,27 +142,27 @@ TEST_F(Form1RulesTest, ARecordingRuleRecordsTheStreamIntoItsFolderByteForByte) {
   EXPECT_EQ(ReadFile(files[0]), StreamBody());
   EXPECT_EQ(files[0].extension(), ".mp3");
   EXPECT_EQ(files[0].filename().string().rfind("rec station(", 0), 0u);
-  EXPECT_FALSE(std::filesystem::exists(form->RecordingFolder));  // only the rule's folder
+  EXPECT_FALSE(std::filesystem::exists(session->Folders().RecordingFolder));  // only the rule's folder
 }
 
 TEST_F(Form1RulesTest, AMatchingRuleWithoutRecordingStopsARecordingStartedByHand) {
   // The stream stalls after its head, so the recording runs until it is stopped.
   stream.Serve(StreamBody(), HeadlineServer::Mode::Stall);
-  rules.Assign({Rule("colour", "NAM", "by hand")});
+  session->Rules().Assign({Rule("colour", "NAM", "by hand")});
   directory.Serve(Headline({{"by hand", "127.0.0.1", std::to_string(stream.Port()), "/live"}}));
   ShowAndWaitForMerge(1);
   ASSERT_EQ(RowOf("by hand"), 0);
-  form->ListView1->selectRow(0);
-  ASSERT_NE(form->SelectedStation, nullptr);
-  form->ToolRecord->click();  // waits until the recording runs
-  ASSERT_TRUE(form->SelectedStation->IsRecording());
-  ASSERT_TRUE(form->ToolRecord->isChecked());
+  Child<QTableView>("ListView1")->selectRow(0);
+  ASSERT_NE(form->SelectedStation(), nullptr);
+  Child<QToolButton>("ToolRecord")->click();  // waits until the recording runs
+  ASSERT_TRUE(form->SelectedStation()->IsRecording());
+  ASSERT_TRUE(Child<QToolButton>("ToolRecord")->isChecked());
   form->Timer1Timer();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        std::lock_guard lock(form->Table().Mutex());
-        return directory.RequestCount() >= 2 && !form->ListThreadRunning() &&
-               !form->Table().Record(0).IsRecording();
+        std::lock_guard lock(session->Table().Mutex());
+        return directory.RequestCount() >= 2 && !session->ListThreadRunning() &&
+               !session->Table().Record(0).IsRecording();
       },
       kBoundMs));
 }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/form1.h"
+#include "app/window_fixture.h"
 #include "directory/headline_builder.h"
 #include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"
@@ -34,9 +35,6 @@ using testing::Named;
 
 constexpr int kBoundMs = 20000;  // every wait below ends by then
 
-// The window's player plays into nothing audible here.
-const TAudioOutput kSilent{TAudioOutput::Kind::Null, {}, {}};
-
 // A window of the server's directory whose program folder is a folder of the test's own.
 TProgramOptions OptionsFor(const HeadlineServer& server, const fixtures::TemporaryFolder& folder) {
   TProgramOptions options;
@@ -45,9 +43,17 @@ TProgramOptions OptionsFor(const HeadlineServer& server, const fixtures::Tempora
   return options;
 }
 
-class Form1Test : public ::testing::Test {
+// The program folder and the directory server, made before the window is.
+struct Form1TestServers {
+  fixtures::TemporaryFolder folder;
+  std::unique_ptr<HeadlineServer> server = std::make_unique<HeadlineServer>();
+};
+
+class Form1Test : public ::testing::Test,
+                  protected Form1TestServers,
+                  public testing::WindowFixture<> {
  protected:
-  Form1Test() : form(std::make_unique<TForm1>(OptionsFor(*server, folder), kSilent)) {}
+  Form1Test() : WindowFixture(OptionsFor(*server, folder)) {}
 
   // Shows the window (which starts the first download) and waits for its merge.
   void ShowAndWait() {
@@ -60,76 +66,73 @@ class Form1Test : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsDone(before + 1); }, kBoundMs));
   }
   bool RequestsDone(int count) {
-    return server->RequestCount() >= count && !form->ListThreadRunning();
+    return server->RequestCount() >= count && !session->ListThreadRunning();
   }
   QString Cell(int row, int column) {
-    return form->ListModel->data(form->ListModel->index(row, column), Qt::DisplayRole).toString();
+    return form->ListModel().data(form->ListModel().index(row, column), Qt::DisplayRole).toString();
   }
   QStringList Column(int column) {
     QStringList cells;
-    for (int row = 0; row < form->ListModel->rowCount(); ++row) cells << Cell(row, column);
+    for (int row = 0; row < form->ListModel().rowCount(); ++row) cells << Cell(row, column);
     return cells;
   }
   void ClickRow(int row) {
-    const QRect cell = form->ListView1->visualRect(form->ListModel->index(row, 1));
-    QTest::mouseClick(form->ListView1->viewport(), Qt::LeftButton, {}, cell.center());
+    const QRect cell = Child<QTableView>("ListView1")->visualRect(form->ListModel().index(row, 1));
+    QTest::mouseClick(Child<QTableView>("ListView1")->viewport(), Qt::LeftButton, {}, cell.center());
   }
   void ClickHeader(int column) {
-    QHeaderView* header = form->ListView1->horizontalHeader();
+    QHeaderView* header = Child<QTableView>("ListView1")->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
   }
   QList<int> SelectedRows() {
     QList<int> rows;
-    for (const QModelIndex& index : form->ListView1->selectionModel()->selectedRows()) rows << index.row();
+    for (const QModelIndex& index : Child<QTableView>("ListView1")->selectionModel()->selectedRows()) rows << index.row();
     return rows;
   }
   static QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-  fixtures::TemporaryFolder folder;
-  std::unique_ptr<HeadlineServer> server = std::make_unique<HeadlineServer>();
-  std::unique_ptr<TForm1> form;
 };
 
 TEST_F(Form1Test, TheFirstDownloadStartsWhenTheWindowIsShown) {
   server->Serve(fixtures::ReadFixture("headline_normal.dat"));
-  EXPECT_FALSE(form->ListThreadRunning());
+  EXPECT_FALSE(session->ListThreadRunning());
   EXPECT_EQ(form->windowTitle(), "Tavimo");
   form->show();
   // The download is under way before any event is handled; its merge waits for them.
-  EXPECT_TRUE(form->ListThreadRunning());
+  EXPECT_TRUE(session->ListThreadRunning());
   ShowAndWait();
   // New stations stand in reverse headline order, numbered from 0.
   EXPECT_EQ(Column(1), QStringList({U("アニソン十番勝負"), U("朝のニュース＆トーク"),
                                     U("深夜のソフトな音楽ラジオ")}));
   EXPECT_EQ(Column(0), QStringList({"0", "1", "2"}));
   EXPECT_EQ(Cell(1, 9), "8010");
-  EXPECT_EQ(Cell(1, 17), QString::fromStdString(form->Table().Key(1)));
-  EXPECT_TRUE(form->StatusBar2->Panel(3)->text().startsWith(U("最終更新：")));
+  EXPECT_EQ(Cell(1, 17), QString::fromStdString(session->Table().Key(1)));
+  EXPECT_TRUE(Child<TStatusBar>("StatusBar2")->Panel(3)->text().startsWith(U("最終更新：")));
 }
 
 TEST_F(Form1Test, SelectingARowFillsTheDetailPanel) {
   server->Serve(fixtures::ReadFixture("headline_normal.dat"));
   ShowAndWait();
-  EXPECT_EQ(form->SelectedStation, nullptr);
-  EXPECT_EQ(form->Panel1->Memo1->toPlainText(), U("番組名"));
+  EXPECT_EQ(form->SelectedStation(), nullptr);
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo1->toPlainText(), U("番組名"));
   ClickRow(1);
-  EXPECT_EQ(form->SelectedStation, &form->Table().Record(1));
-  EXPECT_EQ(form->SelectedKey, form->Table().Key(1));
-  EXPECT_EQ(form->Panel1->Memo1->toPlainText(), U("朝のニュース＆トーク"));
-  EXPECT_EQ(form->Panel1->Memo2->toPlainText(), U("トーク"));
-  EXPECT_EQ(form->Panel1->Memo3->toPlainText(), U("能登からお届けします"));
-  EXPECT_EQ(form->Panel1->Memo4->toPlainText(), "");
-  EXPECT_EQ(form->Panel1->ListView2->topLevelItemCount(), 17);
-  EXPECT_EQ(form->Panel4->LastNavigation(), "http://st2.example.jp/");
-  EXPECT_FALSE(form->ToolRecord->isChecked());
+  EXPECT_EQ(form->SelectedStation(), &session->Table().Record(1));
+  EXPECT_EQ(form->SelectedKey(), session->Table().Key(1));
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo1->toPlainText(), U("朝のニュース＆トーク"));
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo2->toPlainText(), U("トーク"));
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo3->toPlainText(), U("能登からお届けします"));
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo4->toPlainText(), "");
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->ListView2->topLevelItemCount(), 17);
+  EXPECT_EQ(Child<TBrowserPane>("Panel4")->LastNavigation(), "http://st2.example.jp/");
+  EXPECT_FALSE(Child<QToolButton>("ToolRecord")->isChecked());
 
-  form->Table().Record(2).SetRecorder(std::make_shared<testing::FakeRecorder>(true));
-  form->Panel4->hide();  // a hidden browser pane loads nothing
+  session->Table().Record(2).SetRecorder(std::make_shared<testing::FakeRecorder>(true));
+  Child<TBrowserPane>("Panel4")->hide();  // a hidden browser pane loads nothing
   ClickRow(2);
-  EXPECT_TRUE(form->ToolRecord->isChecked());
-  EXPECT_EQ(form->Panel4->LastNavigation(), "http://st2.example.jp/");
-  EXPECT_EQ(form->Panel1->Memo1->toPlainText(), U("深夜のソフトな音楽ラジオ"));
+  EXPECT_TRUE(Child<QToolButton>("ToolRecord")->isChecked());
+  EXPECT_EQ(Child<TBrowserPane>("Panel4")->LastNavigation(), "http://st2.example.jp/");
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo1->toPlainText(), U("深夜のソフトな音楽ラジオ"));
 }
 
 TEST_F(Form1Test, ARefreshKeepsTheSelectionOnTheSameStation) {
@@ -137,19 +140,19 @@ TEST_F(Form1Test, ARefreshKeepsTheSelectionOnTheSameStation) {
   ShowAndWait();
   ASSERT_EQ(Column(1), QStringList({"c", "b", "a"}));
   ClickRow(1);
-  const std::string key = form->SelectedKey;
+  const std::string key = form->SelectedKey();
   testing::StationLines b = Named("b");
   b.more = {{"SONG", "new song"}};
   server->Serve(Headline({Named("x"), Named("a"), b, Named("c")}));
-  form->Panel4->Navigate("about:marker");
+  Child<TBrowserPane>("Panel4")->Navigate("about:marker");
   RefreshAndWait();
   // Selected again with the same key: the panel is refreshed, the page is not reloaded.
-  EXPECT_EQ(form->Panel4->LastNavigation(), "about:marker");
+  EXPECT_EQ(Child<TBrowserPane>("Panel4")->LastNavigation(), "about:marker");
   ASSERT_EQ(Column(1), QStringList({"x", "c", "b", "a"}));
   EXPECT_EQ(SelectedRows(), QList<int>({2}));
-  EXPECT_EQ(form->SelectedKey, key);
-  EXPECT_EQ(form->SelectedStation, &form->Table().Record(2));
-  EXPECT_EQ(form->Panel1->Memo4->toPlainText(), "new song");
+  EXPECT_EQ(form->SelectedKey(), key);
+  EXPECT_EQ(form->SelectedStation(), &session->Table().Record(2));
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo4->toPlainText(), "new song");
 }
 
 TEST_F(Form1Test, ARemovedSelectedStationClearsTheSelectionButNotThePanel) {
@@ -157,41 +160,41 @@ TEST_F(Form1Test, ARemovedSelectedStationClearsTheSelectionButNotThePanel) {
   ShowAndWait();
   ClickRow(1);
   {
-    const QSignalBlocker as_if_playing(form->ToolPlay);  // no stream is opened
-    form->ToolPlay->setChecked(true);
+    const QSignalBlocker as_if_playing(Child<QToolButton>("ToolPlay"));  // no stream is opened
+    Child<QToolButton>("ToolPlay")->setChecked(true);
   }
   server->Serve(Headline({Named("a"), Named("c")}));
   RefreshAndWait();
   EXPECT_EQ(Column(1), QStringList({"c", "a"}));
-  EXPECT_EQ(form->SelectedStation, nullptr);
-  EXPECT_EQ(form->SelectedKey, "");
-  EXPECT_FALSE(form->ToolPlay->isChecked());
+  EXPECT_EQ(form->SelectedStation(), nullptr);
+  EXPECT_EQ(form->SelectedKey(), "");
+  EXPECT_FALSE(Child<QToolButton>("ToolPlay")->isChecked());
   EXPECT_TRUE(SelectedRows().isEmpty());
-  EXPECT_EQ(form->Panel1->Memo1->toPlainText(), "b");
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo1->toPlainText(), "b");
 }
 
 TEST_F(Form1Test, ColumnClicksSortAscendingDescendingAscending) {
   server->Serve(fixtures::ReadFixture("headline_normal.dat"));  // CLN 3, 12, 0
   ShowAndWait();
   ClickRow(0);
-  const std::string chosen = form->SelectedKey;
+  const std::string chosen = form->SelectedKey();
   ClickHeader(4);
   EXPECT_EQ(Column(4), QStringList({"0", "3", "12"}));
   ClickHeader(4);
   EXPECT_EQ(Column(4), QStringList({"12", "3", "0"}));
-  EXPECT_EQ(form->SortDirection, -1);
+  EXPECT_EQ(form->SortDirection(), -1);
   // The order survives a refresh.
   RefreshAndWait();
   EXPECT_EQ(Column(4), QStringList({"12", "3", "0"}));
   ClickHeader(4);
   EXPECT_EQ(Column(4), QStringList({"0", "3", "12"}));
-  EXPECT_EQ(form->SortColumn, 4);
-  EXPECT_EQ(form->SortDirection, 1);
+  EXPECT_EQ(form->SortColumn(), 4);
+  EXPECT_EQ(form->SortDirection(), 1);
   // The refresh reselected the chosen station at row 2 (listeners descending); the last
   // sort moved it back to row 0 but the highlight stays on row 2, while the selected station
   // is still the one chosen.
   EXPECT_EQ(SelectedRows(), QList<int>({2}));
-  EXPECT_EQ(form->SelectedKey, chosen);
+  EXPECT_EQ(form->SelectedKey(), chosen);
   // Column 0 gives the order the last merge left: the refresh renumbered the table while it
   // stood by listeners, descending.
   ClickHeader(0);
@@ -208,20 +211,20 @@ TEST_F(Form1Test, StatusPanelsShowCountsListenersAndRecordings) {
   server->Serve(Headline(stations));
   ShowAndWait();
   form->UpdateStatus();
-  EXPECT_EQ(form->StatusBar2->Panel(0)->text(), U("番組数：8"));
-  EXPECT_EQ(form->StatusBar2->Panel(1)->text(), U("総リスナー数：21"));
-  EXPECT_EQ(form->StatusBar2->Panel(2)->text(), U("録音中：0 (Remain:5)"));
+  EXPECT_EQ(Child<TStatusBar>("StatusBar2")->Panel(0)->text(), U("番組数：8"));
+  EXPECT_EQ(Child<TStatusBar>("StatusBar2")->Panel(1)->text(), U("総リスナー数：21"));
+  EXPECT_EQ(Child<TStatusBar>("StatusBar2")->Panel(2)->text(), U("録音中：0 (Remain:5)"));
   for (int i = 0; i < 7; ++i)
-    form->Table().Record(i).SetRecorder(std::make_shared<testing::FakeRecorder>(true));
+    session->Table().Record(i).SetRecorder(std::make_shared<testing::FakeRecorder>(true));
   // Timer4 writes the panels once a second.
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return form->StatusBar2->Panel(2)->text() == U("録音中：7 (Remain:-2)"); }, kBoundMs));
+      [&] { return Child<TStatusBar>("StatusBar2")->Panel(2)->text() == U("録音中：7 (Remain:-2)"); }, kBoundMs));
 }
 
 TEST_F(Form1Test, AnExceptionInAHandlerEndsInPanelFive) {
   QTimer::singleShot(0, form.get(), [] { throw std::runtime_error(Utf8ToCp932("失敗しました")); });
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return form->StatusBar2->Panel(5)->text() == U("失敗しました"); }, kBoundMs));
+      [&] { return Child<TStatusBar>("StatusBar2")->Panel(5)->text() == U("失敗しました"); }, kBoundMs));
   // The program goes on.
   server->Serve(Headline({Named("a")}));
   ShowAndWait();
@@ -230,7 +233,7 @@ TEST_F(Form1Test, AnExceptionInAHandlerEndsInPanelFive) {
 
 TEST_F(Form1Test, MenusHoldTheTwelveCommandsInOrder) {
   QStringList menus;
-  for (QAction* menu : form->ActionMainMenuBar1->actions()) {
+  for (QAction* menu : Child<QMenuBar>("ActionMainMenuBar1")->actions()) {
     QStringList entry{menu->text()};
     for (QAction* command : menu->menu()->actions())
       entry << command->text() + (command->icon().isNull() ? "" : "*");
@@ -245,21 +248,21 @@ TEST_F(Form1Test, MenusHoldTheTwelveCommandsInOrder) {
                        U("ヘルプ(&H)|ねとらじトップへ(&L)...|ヘッドラインのソースを見る(&V)...|"
                          "作者サイトへ(&A)...|バージョン情報(&I)..."),
                    }));
-  EXPECT_EQ(form->TrayIcon1->toolTip(), "TipHelp");
-  EXPECT_TRUE(form->TrayIcon1->isVisible());
-  EXPECT_EQ(form->RecordingFolder, form->ProgramFolder + "Rec/");
-  EXPECT_FALSE(std::filesystem::exists(form->RecordingFolder));  // start-up creates no Rec
-  EXPECT_EQ(form->TrackBar1->value(), 50);
-  EXPECT_TRUE(form->ToolPlay->isCheckable());
-  EXPECT_TRUE(form->ToolRecord->isCheckable());
-  EXPECT_EQ(form->Timer1->interval(), 30000);
-  EXPECT_EQ(form->Timer3->interval(), 500);
-  EXPECT_EQ(form->Timer4->interval(), 1000);
+  EXPECT_EQ(Child<QSystemTrayIcon>("TrayIcon1")->toolTip(), "TipHelp");
+  EXPECT_TRUE(Child<QSystemTrayIcon>("TrayIcon1")->isVisible());
+  EXPECT_EQ(session->Folders().RecordingFolder, session->Folders().ProgramFolder + "Rec/");
+  EXPECT_FALSE(std::filesystem::exists(session->Folders().RecordingFolder));  // start-up creates no Rec
+  EXPECT_EQ(Child<QSlider>("TrackBar1")->value(), 50);
+  EXPECT_TRUE(Child<QToolButton>("ToolPlay")->isCheckable());
+  EXPECT_TRUE(Child<QToolButton>("ToolRecord")->isCheckable());
+  EXPECT_EQ(Child<QTimer>("Timer1")->interval(), 30000);
+  EXPECT_EQ(Child<QTimer>("Timer3")->interval(), 500);
+  EXPECT_EQ(Child<QTimer>("Timer4")->interval(), 1000);
 }
 
 TEST_F(Form1Test, ThePlayButtonSpringsBackWithoutASelection) {
-  QTest::mouseClick(form->ToolPlay, Qt::LeftButton);
-  EXPECT_FALSE(form->ToolPlay->isChecked());
+  QTest::mouseClick(Child<QToolButton>("ToolPlay"), Qt::LeftButton);
+  EXPECT_FALSE(Child<QToolButton>("ToolPlay")->isChecked());
 }
 
 TEST_F(Form1Test, AScreenReadersToggleActionPressesPlayAsAClickDoes) {
@@ -268,15 +271,15 @@ TEST_F(Form1Test, AScreenReadersToggleActionPressesPlayAsAClickDoes) {
   server->Serve(Headline({{"s", "127.0.0.1", std::to_string(stream.Port()), "/live"}}));
   ShowAndWait();
   QAccessibleActionInterface* play =
-      QAccessible::queryAccessibleInterface(form->ToolPlay)->actionInterface();
+      QAccessible::queryAccessibleInterface(Child<QToolButton>("ToolPlay"))->actionInterface();
   ASSERT_NE(play, nullptr);
   play->doAction(QAccessibleActionInterface::toggleAction());  // nothing selected
-  EXPECT_FALSE(form->ToolPlay->isChecked());
+  EXPECT_FALSE(Child<QToolButton>("ToolPlay")->isChecked());
   ClickRow(0);
   play->doAction(QAccessibleActionInterface::toggleAction());
-  EXPECT_TRUE(form->ToolPlay->isChecked());
-  EXPECT_EQ(form->Player->PlayingKey(), form->SelectedKey);  // marked, though nothing sounds
-  EXPECT_TRUE(form->ListModel->data(form->ListModel->index(0, 0), TStationListModel::PlayingRole).toBool());
+  EXPECT_TRUE(Child<QToolButton>("ToolPlay")->isChecked());
+  EXPECT_EQ(session->Player().PlayingKey(), form->SelectedKey());  // marked, though nothing sounds
+  EXPECT_TRUE(form->ListModel().data(form->ListModel().index(0, 0), TStationListModel::PlayingRole).toBool());
 }
 
 TEST_F(Form1Test, ClosingDuringAStalledDownloadCancelsItAndChangesNothing) {
@@ -285,7 +288,7 @@ TEST_F(Form1Test, ClosingDuringAStalledDownloadCancelsItAndChangesNothing) {
   server->Serve(fixtures::ReadFixture("headline_normal.dat"), HeadlineServer::Mode::Stall);
   form->show();
   ASSERT_TRUE(server->WaitForRequests(1, std::chrono::milliseconds(kBoundMs)));
-  ASSERT_TRUE(form->ListThreadRunning());
+  ASSERT_TRUE(session->ListThreadRunning());
   form->close();
   bool watchdog_fired = false;
   QTimer watchdog;
@@ -295,10 +298,10 @@ TEST_F(Form1Test, ClosingDuringAStalledDownloadCancelsItAndChangesNothing) {
     server.reset();
   });
   watchdog.start(kBoundMs);
-  form->WaitForListThread();
+  session->End();
   EXPECT_FALSE(watchdog_fired);
-  EXPECT_FALSE(form->ListThreadRunning());
-  EXPECT_EQ(form->Table().Count(), 0);  // a cancelled download merges nothing
+  EXPECT_FALSE(session->ListThreadRunning());
+  EXPECT_EQ(session->Table().Count(), 0);  // a cancelled download merges nothing
   form.reset();
 }
 
@@ -313,19 +316,34 @@ class StepObservingForm1 : public TForm1 {
   std::atomic<bool> step_queued{false};
 };
 
-TEST_F(Form1Test, ClosingWhileTheMergeWaitsForAStepWaitsForTheMerge) {
-  server->Serve(fixtures::ReadFixture("headline_normal.dat"));
-  auto observed = std::make_unique<StepObservingForm1>(OptionsFor(*server, folder), kSilent);
-  observed->show();
-  // No events are handled here, so the merge stays at its first step until the wait below.
+// Waits, handling no events, until the merge of `observed` waits for its first step.
+bool WaitForFirstStep(const StepObservingForm1& observed) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
-  while (!observed->step_queued.load() && std::chrono::steady_clock::now() < deadline)
+  while (!observed.step_queued.load() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(observed->step_queued.load());
-  observed->close();
-  observed->WaitForListThread();
-  EXPECT_FALSE(observed->ListThreadRunning());
-  EXPECT_EQ(observed->Table().Count(), 3);  // the merge finished before the wait ended
+  return observed.step_queued.load();
+}
+
+TEST_F(Form1Test, TheEndWhileTheMergeWaitsForAStepWaitsForTheMerge) {
+  server->Serve(fixtures::ReadFixture("headline_normal.dat"));
+  testing::WindowFixture<StepObservingForm1> observed(OptionsFor(*server, folder));
+  observed.form->show();
+  // No events are handled here, so the merge stays at its first step until the end.
+  ASSERT_TRUE(WaitForFirstStep(*observed.form));
+  observed.form->close();
+  observed.session->End();
+  EXPECT_FALSE(observed.session->ListThreadRunning());
+  EXPECT_EQ(observed.session->Table().Count(), 3);  // the merge finished before the end went on
+}
+
+TEST_F(Form1Test, DestroyingTheWindowWhileTheMergeWaitsForAStepIsClean) {
+  server->Serve(fixtures::ReadFixture("headline_normal.dat"));
+  testing::WindowFixture<StepObservingForm1> observed(OptionsFor(*server, folder));
+  observed.form->show();
+  ASSERT_TRUE(WaitForFirstStep(*observed.form));
+  observed.form.reset();  // the merge's steps run, and paint, before the widgets go
+  EXPECT_FALSE(observed.session->ListThreadRunning());
+  EXPECT_EQ(observed.session->Table().Count(), 3);
 }
 
 }  // namespace

@@ -102,7 +102,11 @@ class TestListWindow : public TListWindow {
     for (auto& task : tasks) task();
   }
 
-  void ProcessPendingMessages() override { ProcessPending(); }
+  void ProcessPendingMessages() override {
+    ProcessPending();
+    std::unique_lock lock(queue_mutex_);
+    queue_changed_.wait_for(lock, std::chrono::milliseconds(1), [this] { return !queue_.empty(); });
+  }
 
   // Waits, without running anything, until a synchronized step waits for this thread;
   // false when none comes within `timeout`.

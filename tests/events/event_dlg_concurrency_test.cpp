@@ -21,12 +21,11 @@ namespace tavimo {
 namespace {
 
 TEST(EventDlgConcurrency, EditsDuringMerges) {
-  testing::TempFolder folder;
   TStationTable table;
   TEventList rules;
   testing::RecordingActions actions(table);
   testing::RulesWindow window(rules, actions);
-  TEventDlg dialog(rules, table, folder.Path(), nullptr, nullptr);
+  TEventDlg dialog(rules, table, nullptr);
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 

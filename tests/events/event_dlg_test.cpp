@@ -44,9 +44,7 @@ class EventDlgTest : public ::testing::Test {
   }
 
   TEventDlg& Open() {
-    dialog_ = std::make_unique<TEventDlg>(
-        rules_, table_, folder_.Path(), [this](const std::string& m) { errors_.push_back(m); },
-        [this] { ++repaints_; });
+    dialog_ = std::make_unique<TEventDlg>(rules_, table_, [this] { ++repaints_; });
     dialog_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
     return *dialog_;
@@ -120,7 +118,6 @@ class EventDlgTest : public ::testing::Test {
   TStationTable table_;
   TEventList rules_;
   std::unique_ptr<TEventDlg> dialog_;
-  std::vector<std::string> errors_;
   int repaints_ = 0;
 };
 
@@ -305,11 +302,11 @@ TEST_F(EventDlgTest, PreviewFollowsTheTypingAndLeavesTheRulesAlone) {
   EXPECT_EQ(rules_.Count(), 0);
 }
 
-TEST_F(EventDlgTest, LoadsAtCreationSavesAtDestructionRepaintsOnClose) {
+TEST_F(EventDlgTest, ShowsTheRulesAsGivenAndRepaintsOnClose) {
   TEventClass loaded;
   loaded.EventName = Utf8ToCp932("読み込み");
   loaded.LineBG = 15;
-  SaveEvents(EventsFileName(folder_.Path()), std::vector<TEventClass>{loaded});
+  rules_.Assign({loaded});
   Open();
   ASSERT_EQ(List()->count(), 1);
   EXPECT_EQ(List()->item(0)->text(), "読み込み");
@@ -323,25 +320,12 @@ TEST_F(EventDlgTest, LoadsAtCreationSavesAtDestructionRepaintsOnClose) {
   dialog_->close();  // the close box
   EXPECT_EQ(repaints_, 2);
   Close();
-  const std::vector<TEventClass> saved = LoadEvents(EventsFileName(folder_.Path()));
-  ASSERT_EQ(saved.size(), 2u);
-  EXPECT_EQ(saved[0], loaded);  // never edited: its stored values
-  EXPECT_EQ(saved[1].EventName, "new");
-  EXPECT_EQ(saved[1].LineBG, -1);
-  EXPECT_TRUE(errors_.empty());
-}
-
-TEST_F(EventDlgTest, UnreadableFileIsReportedAndNotSavedOver) {
-  std::filesystem::create_directory(EventsFileName(folder_.Path()));
-  testing::WriteFile(EventsFileName(folder_.Path()) / "kept", "x");
-  Open();
-  ASSERT_EQ(errors_.size(), 1u);
-  Type("LabeledEdit1", "new");
-  QTest::mouseClick(Child<QPushButton>("BitBtn1"), Qt::LeftButton);
-  Close();
-  ASSERT_EQ(errors_.size(), 2u);  // and why nothing was saved
-  EXPECT_NE(errors_[1].find(EventsFileName(folder_.Path()).string()), std::string::npos);
-  EXPECT_EQ(testing::ReadFile(EventsFileName(folder_.Path()) / "kept"), "x");
+  const std::vector<TEventClass> kept = rules_.Rules();  // the live list, never a file
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0], loaded);
+  EXPECT_EQ(kept[1].EventName, "new");
+  EXPECT_EQ(kept[1].LineBG, -1);
+  EXPECT_FALSE(std::filesystem::exists(EventsFileName(folder_.Path())));
 }
 
 TEST_F(EventDlgTest, SoundFileDialog) {

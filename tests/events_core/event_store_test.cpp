@@ -154,5 +154,40 @@ TEST(EventStore, UnreadableFileIsAnError) {
   EXPECT_THROW(LoadEvents(file), EEventStore);
 }
 
+TEST(EventStore, TheStoreLoadsAtStartAndSavesAtTheEnd) {
+  TempFolder folder;
+  TEventClass stored;
+  stored.EventName = "stored";
+  SaveEvents(EventsFileName(folder.Path()), std::vector<TEventClass>{stored});
+  TEventList rules;
+  TEventStore store(EventsFileName(folder.Path()));
+  EXPECT_EQ(store.Load(rules), "");
+  ASSERT_EQ(rules.Count(), 1);
+  EXPECT_EQ(rules.Rule(0), stored);
+  TEventClass added;
+  added.EventName = "added";
+  rules.Add(added);
+  EXPECT_EQ(store.Save(rules), "");
+  const std::vector<TEventClass> saved = LoadEvents(EventsFileName(folder.Path()));
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[1], added);
+}
+
+TEST(EventStore, AFileThatCouldNotBeReadIsNeverSavedOver) {
+  TempFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  std::filesystem::create_directory(file);
+  WriteFile(file / "kept", "x");
+  TEventList rules;
+  TEventStore store(file);
+  EXPECT_NE(store.Load(rules), "");
+  TEventClass added;
+  added.EventName = "new";
+  rules.Add(added);
+  const std::string why = store.Save(rules);
+  EXPECT_NE(why.find(file.string()), std::string::npos) << why;
+  EXPECT_EQ(ReadFile(file / "kept"), "x");
+}
+
 }  // namespace
 }  // namespace tavimo

@@ -1,0 +1,90 @@
+// The session's start and its one order of the end.
+#include "app/session.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/input_blocker.h"
+#include "audio/download_thread.h"
+#include "http/headline_settings.h"
+
+namespace tavimo {
+namespace {
+
+TProgramFolders FoldersFor(const TProgramOptions& options) {
+  return FindProgramFolders(options.ExecutableFolder.empty()
+                                ? QCoreApplication::applicationDirPath().toStdString()
+                                : options.ExecutableFolder);
+}
+
+void ReportOnStderr(const std::string& message) {
+  std::fprintf(stderr, "tavimo: %s\n", message.c_str());
+}
+
+}  // namespace
+
+TSession::TSession(TProgramOptions options, TAudioOutput output)
+    : options_(std::move(options)),
+      folders_(FoldersFor(options_)),
+      store_(EventsFileName(folders_.ProgramFolder)),
+      recorder_(folders_.RecordingFolder),
+      alert_player_(std::make_unique<TAlertPlayer>()),
+      player_(std::make_unique<TStreamPlayer>(std::move(output), nullptr)) {
+  if (std::string error = store_.Load(rules_); !error.empty()) {
+    ReportOnStderr(error);
+    start_errors_.push_back(std::move(error));
+  }
+}
+
+TSession::~TSession() { End(); }
+
+void TSession::AttachWindow(TSessionWindow& window) {
+  window_ = &window;
+  refresh_ = std::make_unique<THeadlineRefresh>(window, table_, options_.HeadlineUrl(),
+                                                HeadlineHttpSettings());
+}
+
+void TSession::DetachWindow() {
+  WaitForListThread();
+  refresh_.reset();
+  window_ = nullptr;
+}
+
+void TSession::WaitForListThread() {
+  if (!refresh_) return;
+  // Every step the download queues is handled as soon as it arrives; the tick only bounds
+  // the wait when the download ends without one.
+  QTimer tick;
+  tick.start(10);
+  refresh_->WaitForListThread([] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  });
+}
+
+void TSession::End() {
+  if (ended_) return;
+  ended_ = true;
+  input_blocker_ = std::make_unique<TInputBlocker>();
+  if (window_ != nullptr) window_->EndBegins();
+  // The merge runs the rules, which start recordings: it ends before they are asked to.
+  DetachWindow();
+  EndRecordings();
+  player_.reset();
+  if (const std::string error = store_.Save(rules_); !error.empty()) ReportOnStderr(error);
+}
+
+void TSession::EndRecordings() {
+  {
+    std::lock_guard lock(table_.Mutex());
+    for (int i = 0; i < table_.Count(); ++i) recorder_.StopRecording(table_.Record(i));
+  }
+  // Recordings of stations that left the headline asked to end when their records went.
+  recordings_ended_ = TDownloadThread::WaitForAllThreads(kRecordingsWait);
+  if (!recordings_ended_)
+    ReportOnStderr("recordings still running after " + std::to_string(kRecordingsWait.count()) +
+                   " s; leaving without waiting for them");
+}
+
+}  // namespace tavimo

@@ -1,0 +1,15 @@
+// What the session asks of the main window beyond the merge's steps: to go quiet when the
+// end begins. Implemented by TForm1; tested through tests/app/session_test.cpp.
+#pragma once
+
+#include "directory/list_window.h"
+
+namespace tavimo {
+
+class TSessionWindow : public TListWindow {
+ public:
+  // No timer of the window fires and no control acts after this returns.
+  virtual void EndBegins() = 0;
+};
+
+}  // namespace tavimo
