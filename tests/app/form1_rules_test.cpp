@@ -5,9 +5,7 @@
 
 #include <QTest>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/form1.h"
@@ -15,6 +13,7 @@
 #include "events/event_store.h"
 #include "directory/headline_builder.h"
 #include "fixtures/child_process.h"
+#include "fixtures/files.h"
 #include "fixtures/headline_server.h"
 
 namespace tavimo {
@@ -42,19 +41,8 @@ std::string StreamBody() {
   return body;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> files;
-  if (std::filesystem::exists(folder))
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
-  return files;
-}
+using fixtures::FilesIn;
+using fixtures::ReadFile;
 
 class Form1RulesTest : public ::testing::Test {
  protected:

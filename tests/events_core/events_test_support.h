@@ -1,12 +1,12 @@
-// Helpers of the rule tests: a temporary folder, and files written and read as bytes.
+// Helpers of the rule tests: a temporary folder, and the shared file helpers.
 #pragma once
 
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "fixtures/files.h"
 
 namespace tavimo::testing {
 
@@ -32,13 +32,7 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fixtures::ReadFile;
+using fixtures::WriteFile;
 
 }  // namespace tavimo::testing
