@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "stationlist/qt_text.h"
+#include "app/exception_text.h"
 
 namespace tavimo {
 
@@ -14,8 +14,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& error) {
-    // Messages of the core are CP932 text, like every string inside the program.
-    const QString message = FromCp932(error.what());
+    const QString message = ExceptionText(error);
     if (OnException)
       OnException(message);
     else

@@ -305,24 +305,8 @@ TEST_F(Form1Test, ClosingDuringAStalledDownloadCancelsItAndChangesNothing) {
   form.reset();
 }
 
-// Notes when the merge first waits for a step on the user-interface thread.
-class StepObservingForm1 : public TForm1 {
- public:
-  using TForm1::TForm1;
-  void Synchronize(const std::function<void()>& step) override {
-    step_queued.store(true);
-    TForm1::Synchronize(step);
-  }
-  std::atomic<bool> step_queued{false};
-};
-
-// Waits, handling no events, until the merge of `observed` waits for its first step.
-bool WaitForFirstStep(const StepObservingForm1& observed) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
-  while (!observed.step_queued.load() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return observed.step_queued.load();
-}
+using testing::StepObservingForm1;
+using testing::WaitForFirstStep;
 
 TEST_F(Form1Test, TheEndWhileTheMergeWaitsForAStepWaitsForTheMerge) {
   server->Serve(fixtures::ReadFixture("headline_normal.dat"));
