@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "app/signal_close.h"
 #include "app/tavimo_application.h"
+#include "directory/thread_signals.h"
 #include "http/curl_global.h"
 
 namespace {
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Threads started from here on (Qt's, GStreamer's, ours) leave the shutdown signals to
+  // this one, which unblocks them when its handler is in place.
+  tavimo::BlockShutdownSignals();
   tavimo::CurlGlobal curl;
   // Qt sees no options of its own: only --directory is taken.
   int qt_argc = 1;

@@ -6,15 +6,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+
+#include "directory/thread_signals.h"
+
 namespace tavimo {
 namespace {
 
-int signal_fd = -1;  // written by the handler; only async-signal-safe calls there
+// Written by the handler; only async-signal-safe calls there (a lock-free atomic is one).
+std::atomic<int> signal_fd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void OnSignal(int) {
   const char byte = 1;
-  if (signal_fd >= 0) {
-    const ssize_t written = write(signal_fd, &byte, 1);  // a full pipe already holds a byte
+  if (const int fd = signal_fd.load(); fd >= 0) {
+    const ssize_t written = write(fd, &byte, 1);  // a full pipe already holds a byte
     (void)written;
   }
 }
@@ -24,7 +30,7 @@ void OnSignal(int) {
 TSignalClose::TSignalClose(std::function<void()> close, QObject* parent)
     : QObject(parent), close_(std::move(close)) {
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0) return;
-  signal_fd = fds_[1];
+  signal_fd.store(fds_[1]);
   notifier_ = new QSocketNotifier(fds_[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
     char bytes[16];
@@ -38,12 +44,15 @@ TSignalClose::TSignalClose(std::function<void()> close, QObject* parent)
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // Every other thread blocks them (main() did before any thread was started), so the
+  // handler runs here, on the thread that owns the notifier.
+  UnblockShutdownSignals();
 }
 
 TSignalClose::~TSignalClose() {
   signal(SIGTERM, SIG_DFL);
   signal(SIGINT, SIG_DFL);
-  signal_fd = -1;
+  signal_fd.store(-1);
   delete notifier_;
   for (const int fd : fds_)
     if (fd >= 0) close(fd);

@@ -3,9 +3,13 @@
 // never made to wait for a lock held by a thread that waits for it.
 #include "directory/get_list_thread.h"
 
+#include <cstdio>
+
 #include "directory/headline_lines.h"
 #include "directory/split_text.h"
 #include "directory/station_key.h"
+#include "directory/thread_signals.h"
+#include "http/http_error.h"
 
 namespace tavimo {
 namespace {
@@ -15,6 +19,10 @@ namespace {
 void AssignFields(std::vector<std::string>& fields, const std::vector<std::string_view>& pieces) {
   fields.resize(pieces.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) fields[i].assign(pieces[i]);
+}
+
+void ReportMergeFailure(const char* what) {
+  std::fprintf(stderr, "tavimo: the headline merge failed: %s\n", what);
 }
 
 }  // namespace
@@ -29,12 +37,16 @@ TGetListThread::~TGetListThread() {
 void TGetListThread::Start(std::function<std::string()> download,
                            std::function<void()> finished) {
   worker_ = std::thread([this, download = std::move(download), finished = std::move(finished)] {
+    BlockShutdownSignals();
     try {
-      // A failed download changes nothing; the next tick tries again.
       std::string body = download();
       if (!Terminated()) Merge(std::move(body));
+    } catch (const HttpError&) {
+      // A failed download changes nothing; the next tick tries again.
+    } catch (const std::exception& error) {
+      ReportMergeFailure(error.what());
     } catch (...) {
-      // A failed synchronized step ends the work the same way, silently.
+      ReportMergeFailure("unknown exception");
     }
     finished();
   });
@@ -46,7 +58,9 @@ bool TGetListThread::Merge(std::string body) {
   try {
     MainForm.Synchronize([this] { MainForm.HideRows(); });
     MergeLines(lines);
-  } catch (...) {
+  } catch (const std::exception& error) {
+    // The rows come back whatever failed; the stations merged so far stay.
+    ReportMergeFailure(error.what());
     merged = false;
   }
   MainForm.Synchronize([this] { MainForm.RestoreRows(); });

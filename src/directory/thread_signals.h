@@ -1,0 +1,13 @@
+// The program's shutdown signals (SIGTERM, SIGINT) belong to the user-interface thread, whose
+// handler turns them into a close of the main window: every other thread blocks them.
+// Tested by tests/app/end_to_end.py (a SIGTERM while downloads and recordings run).
+#pragma once
+
+namespace tavimo {
+
+// Blocks SIGTERM and SIGINT in the calling thread; threads it starts later inherit that.
+void BlockShutdownSignals();
+// Lets the calling thread receive them again.
+void UnblockShutdownSignals();
+
+}  // namespace tavimo
