@@ -1,4 +1,4 @@
-// The browser pane's placeholder.
+// The browser pane: the page it was asked for, kept.
 #include "app/browser_pane.h"
 
 namespace tavimo {

@@ -1,5 +1,5 @@
-// Panel4, the browser pane's place below the station list. Until the browser lands it is
-// an empty pane that remembers the page it was asked to show.
+// Panel4, the browser pane's place below the station list: an empty pane that remembers the
+// page it was asked to show. Tested by tests/app/form1_test.cpp.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,6 @@
 // The program's own images, drawn at run time: the tool bar's three buttons (ImageList1),
-// the seven menu images (ImageList3) and the application and tray icon.
+// the seven menu images (ImageList3) and the application and tray icon. Tested by
+// tests/app/form1_test.cpp (the menus) and the end-to-end screenshots.
 #pragma once
 
 #include <QIcon>

@@ -1,6 +1,6 @@
 // ProgramFolder and RecordingFolder: the folder of the executable, or the user's
 // configuration folder when that one is not writable. Tested by
-// tests/app/program_folders_test.cpp.
+// tests/app/program_options_test.cpp.
 #pragma once
 
 #include <string>
