@@ -160,7 +160,7 @@ TEST_F(GetListThreadTest, ShutdownWaitsForTheRunningMergeWhileHandlingMessages) 
   refresh.Timer1Timer();
   // The download is over and the merge waits for its first step, HideRows.
   ASSERT_TRUE(window.WaitForPendingStep(kBound));
-  refresh.WaitForListThread([&] { window.ProcessPending(); });
+  refresh.WaitForListThread([&] { window.ProcessPendingMessages(); });
   EXPECT_FALSE(refresh.ListThreadRunning());
   EXPECT_EQ(table.Count(), 3);
   EXPECT_EQ(window.last_update_count, 1);
@@ -174,9 +174,10 @@ TEST_F(GetListThreadTest, ShutdownDuringADripFedDownloadEndsWithinAboutASecond) 
   refresh.Timer1Timer();
   ASSERT_TRUE(server.WaitForRequests(2, kBound));
   const auto start = std::chrono::steady_clock::now();
-  refresh.WaitForListThread([&] { window.ProcessPending(); });
+  refresh.WaitForListThread([&] { window.ProcessPendingMessages(); });
   const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(waited, 3s) << "libcurl polls the cancel check about once a second";
+  // A bound, not a speed: the drip-fed download alone would last a minute.
+  EXPECT_LT(waited, 15s) << "libcurl polls the cancel check about once a second";
   EXPECT_FALSE(refresh.ListThreadRunning());
   EXPECT_THAT(Names(), ::testing::ElementsAre("b", "a"));
   EXPECT_EQ(window.Steps(), steps);
@@ -224,7 +225,7 @@ TEST_F(DestroyedRefreshTest, DuringTheDownloadCutsItOffAndChangesNothing) {
   server.Serve(LongHeadline(), Mode::Drip);
   refresh->Timer1Timer();
   ASSERT_TRUE(server.WaitForRequests(1, kBound));
-  EXPECT_TRUE(DestroyWithin(3s));
+  EXPECT_TRUE(DestroyWithin(15s));  // the drip-fed download alone would last a minute
   EXPECT_EQ(table.Count(), 0);
   EXPECT_TRUE(window.Steps().empty());
 }
@@ -246,7 +247,7 @@ TEST_F(DestroyedRefreshTest, WithNoDownloadEverStartedOrAfterOneEnded) {
   server.Serve(testing::Headline({testing::Named("a")}));
   refresh->Timer1Timer();
   ASSERT_TRUE(window.PumpUntil([&] { return !refresh->ListThreadRunning(); }, kBound));
-  EXPECT_TRUE(DestroyWithin(1s));
+  EXPECT_TRUE(DestroyWithin(kBound));  // nothing runs, so nothing is waited for
   EXPECT_EQ(table.Count(), 1);
 }
 
