@@ -41,7 +41,7 @@ TForm1::TForm1(TProgramOptions options, TAudioOutput output, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)) {
   // The audio output opens first; the list it repaints comes later.
   Player = std::make_unique<TStreamPlayer>(std::move(output), [this] {
-    if (ListModel != nullptr) ListModel->Repaint();
+    if (ListModel != nullptr) ListModel->SetPlayingKey(Player->PlayingKey());
   });
   table_ = std::make_unique<TStationTable>();
   CreateComponents();
@@ -88,7 +88,7 @@ void TForm1::ConnectComponents() {
 
 void TForm1::FormCreate() {
   // The audio output is open and the station table exists already (the constructor).
-  refresh_ = std::make_unique<THeadlineRefresh>(*this, *table_, options_.HeadlineUrl(),
+  refresh_ = std::make_unique<THeadlineRefresh>(*this, *this, *table_, options_.HeadlineUrl(),
                                                 HeadlineHttpSettings());
   TrackBar1Change(TrackBar1->value());
   Panel4->Navigate(QStringLiteral("about:blank"));
@@ -112,16 +112,10 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::SetRules(TEventList& rules) {
   rules_ = &rules;
-  painter_ = std::make_unique<TEventPainter>(rules, [this](const std::string& message) {
-    ApplicationEvents1Exception(QString::fromStdString(message));
-  });
-  SetRowPainter(painter_.get());
-}
-
-void TForm1::SetRowPainter(const TRowPainter* painter) {
-  ListDelegate->SetRowPainter(painter);
-  ListModel->SetRowPainter(painter);
-  ListModel->Repaint();
+  ListModel->SetRowPainter(
+      std::make_unique<TEventPainter>(rules, [this](const std::string& message) {
+        ApplicationEvents1Exception(QString::fromStdString(message));
+      }));
 }
 
 void TForm1::WaitForListThread() {

@@ -38,7 +38,7 @@ namespace tavimo {
 
 class TEventDlg;
 
-class TForm1 : public QMainWindow, public TListWindow {
+class TForm1 : public QMainWindow, public TListWindow, public TStationRules {
   Q_OBJECT
 
  public:
@@ -55,8 +55,6 @@ class TForm1 : public QMainWindow, public TListWindow {
   bool ListThreadRunning() const { return refresh_ && refresh_->ListThreadRunning(); }
   const TProgramOptions& Options() const { return options_; }
 
-  // The rules' painter for the list's rows and their accessible texts; null for none.
-  void SetRowPainter(const TRowPainter* painter);
   // The event editor's rule list, before the window is shown: merges run its actions and
   // the list paints rows by it. It outlives the window.
   void SetRules(TEventList& rules);
@@ -109,8 +107,9 @@ class TForm1 : public QMainWindow, public TListWindow {
   void SortList() override;
   void ReselectStation() override;
   void ShowLastUpdate() override;
-  void ApplyEvents(TGetListThread& thread, TLadioClass& station) override;
   void ProcessPendingMessages() override;  // runs the queued steps while the UI thread waits
+  // --- TStationRules: the merge's rule step
+  void ApplyEvents(TGetListThread& thread, TLadioClass& station) override;
 
  public slots:
   void Timer1Timer();
@@ -155,7 +154,6 @@ class TForm1 : public QMainWindow, public TListWindow {
   std::unique_ptr<TStationTable> table_;
   std::unique_ptr<THeadlineRefresh> refresh_;
   const TEventList* rules_ = nullptr;
-  std::unique_ptr<TEventPainter> painter_;
   std::unique_ptr<TRuleActions> rule_actions_;
 };
 

@@ -1,12 +1,12 @@
 // What a headline merge asks of the station list window. The main window implements it;
 // tests implement it with a thread of their own standing in for the user-interface thread.
+// Tested through tests/directory/merge_test.cpp and get_list_thread_test.cpp.
 #pragma once
 
 #include <functional>
 
 namespace tavimo {
 
-class TGetListThread;
 class TLadioClass;
 
 class TListWindow {
@@ -31,10 +31,6 @@ class TListWindow {
   // default handles nothing, which is enough only for a window whose Synchronize never
   // waits for the user-interface thread.
   virtual void ProcessPendingMessages() {}
-
-  // The rule actions for one headline line; runs on the download thread with the station
-  // table locked, so it must not wait for the user-interface thread.
-  virtual void ApplyEvents(TGetListThread& thread, TLadioClass& station) = 0;
 };
 
 }  // namespace tavimo
