@@ -30,9 +30,7 @@ class StationDelegateTest : public ::testing::Test {
     FillTable(table, {{"k0", {"NAM=coloured", "GNL=some genre text"}},
                       {"k1", {"NAM=denied", "GNL=some genre text"}},
                       {"k2", {"NAM=plain", "GNL=some genre text"}}});
-    auto painter = std::make_unique<testing::NamePainter>();
-    rules = painter.get();
-    model.SetRowPainter(std::move(painter));
+    rules = testing::InstallNamePainter(model);
     model.RestoreRows();
     view.setModel(&model);
     view.setItemDelegate(&delegate);
@@ -121,9 +119,7 @@ TEST(StationDelegatePassTest, OneRuleEvaluationPerVisibleRowPerPaintPass) {
     stations.push_back({"k" + std::to_string(i), {i % 2 ? "NAM=coloured" : "NAM=plain"}});
   FillTable(table, stations);
   TStationListModel model(table);
-  auto painter = std::make_unique<testing::NamePainter>();
-  const testing::NamePainter& rules = *painter;
-  model.SetRowPainter(std::move(painter));
+  const testing::NamePainter& rules = *testing::InstallNamePainter(model);
   model.RestoreRows();
   TStationDelegate delegate;
   QTableView view;

@@ -10,6 +10,7 @@
 #include "directory/station_recorder.h"
 #include "directory/station_table.h"
 #include "stationlist/row_painter.h"
+#include "stationlist/station_list_model.h"
 
 namespace tavimo::testing {
 
@@ -46,6 +47,14 @@ class NamePainter : public TRowPainter {
   std::string hidden;
   std::uint64_t changes = 0;
 };
+
+// Installs a NamePainter in `model`, which owns it; returns it for the test to inspect.
+inline NamePainter* InstallNamePainter(TStationListModel& model) {
+  auto painter = std::make_unique<NamePainter>();
+  NamePainter* const installed = painter.get();
+  model.SetRowPainter(std::move(painter));
+  return installed;
+}
 
 struct StationSpec {
   std::string key;

@@ -109,9 +109,7 @@ class RuledModelTest : public ::testing::Test {
                       {"k1", {"NAM=denied", "GNL=g1"}},
                       {"k2", {"NAM=plain", "GNL=g2"}},
                       {"k3", {"NAM=both", "GNL=g3"}}});
-    auto painter = std::make_unique<testing::NamePainter>();
-    rules = painter.get();
-    model.SetRowPainter(std::move(painter));
+    rules = testing::InstallNamePainter(model);
     model.RestoreRows();
   }
   QVariant Data(int row, int column, int role) {
