@@ -23,7 +23,7 @@ using tavimo::TListWindow;
 using tavimo::TStationTable;
 
 // The merge's calls into the window cost nothing here: no user-interface thread, no rules.
-class NullWindow : public TListWindow {
+class NullWindow : public TListWindow, public tavimo::TStationRules {
  public:
   void Synchronize(const std::function<void()>& step) override { step(); }
   void HideRows() override {}
@@ -70,7 +70,7 @@ void BM_Merge(benchmark::State& state) {
   const std::string bodies[2] = {Body(0, count), Body(replaced, count)};
   TStationTable table;
   NullWindow window;
-  TGetListThread thread(window, table);
+  TGetListThread thread(window, window, table);
   thread.Merge(bodies[1]);
   std::size_t turn = 0;
   for (auto _ : state) {

@@ -1,7 +1,7 @@
-// The station list at scale: repainting the visible rows (model data and delegate painting
-// into an offscreen pixmap) with 100 and 100 000 stations in the table, whose ratio shows
-// that painting does not grow with the table; and the column sort of N stations by a text
-// column beside a plain std::sort of the same texts with the same collator.
+// The station list at scale: repainting the visible rows (model data, the rules' answers and
+// delegate painting into an offscreen pixmap) with 30 rules and 100 or 100 000 stations in
+// the table, whose ratio shows that painting does not grow with the table; and the column
+// sort of N stations by a text column beside a plain std::sort with the same collator.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "directory/station_table.h"
+#include "events/event_list.h"
+#include "events/event_painter.h"
 #include "stationlist/column.h"
 #include "stationlist/compare_stations.h"
 #include "stationlist/station_delegate.h"
@@ -56,15 +58,48 @@ std::unique_ptr<TStationTable> MakeTable(int count) {
   return table;
 }
 
+// 30 rules over the fields the table holds, half plain texts and half patterns: most colour
+// their rows, every fifth hides them, and some match none of the stations.
+std::vector<TEventClass> Rules() {
+  const char* const plain[] = {"ラジオ", "アニソン", "ニュース", "喫茶", "実況", "Night", "rock",
+                               "ボサノバ", "演歌", "クラシック", "アニメ", "番組", "Artist 1",
+                               "example", "dj9"};
+  const char* const patterns[] = {"^深夜", "ソン$", "(朝|夜)の", "ジャズ.*茶", "ゲー+ム",
+                                  "[Tt]alk", "radio$", "ボサ(ノバ|ノヴァ)", "^演歌", "クラシ?ック",
+                                  "アニメ(ソング)?", "毎週", "Title$", "st[0-9]+\\.", "dj[0-9]7"};
+  const char* const fields[] = {"NAM", "GNL", "DESC", "SONG", "URL", "DJ"};
+  std::vector<TEventClass> rules;
+  for (int i = 0; i < 15; ++i) {
+    for (const bool pattern : {false, true}) {
+      TEventClass rule;
+      rule.EventName = "rule" + std::to_string(rules.size());
+      rule.From = i < 10 ? "NAM" : fields[rules.size() % 6];
+      rule.Substr = Utf8ToCp932(pattern ? patterns[i] : plain[i]);
+      rule.UseRegExp = pattern;
+      rule.LineColoring = true;
+      rule.LineBGColor = static_cast<std::int32_t>(0x10203 * (rules.size() + 1));
+      rule.LineFGColor = 0x000000;
+      rule.LineDisable = rules.size() % 5 == 4;
+      rules.push_back(rule);
+    }
+  }
+  return rules;
+}
+
+// One repaint as the list does it after a sort, a play or a rule change: the model's
+// answers are emptied, so the rules run once for each row in view.
 void BM_PaintRows(benchmark::State& state) {
   const auto table = MakeTable(static_cast<int>(state.range(0)));
-  const std::string playing_key = "key7";
-  TStationListModel model(*table, playing_key);
-  TStationDelegate delegate(*table, nullptr);
+  TEventList rules;
+  rules.Assign(Rules());
+  TStationListModel model(*table);
+  model.SetRowPainter(std::make_unique<TEventPainter>(rules, nullptr));
+  model.SetPlayingKey("key7");
   model.RestoreRows();
+  TStationDelegate delegate;
   QTableView view;
   view.setModel(&model);
-  delegate.Attach(&view);
+  view.setItemDelegate(&delegate);
   for (int column = 0; column < kColumnCount; ++column)
     view.setColumnWidth(column, ColumnInfo(static_cast<Column>(column)).Width);
   view.verticalHeader()->hide();
@@ -75,11 +110,13 @@ void BM_PaintRows(benchmark::State& state) {
   QPixmap pixmap(view.viewport()->size());
   int rows = 0;
   for (auto _ : state) {
+    model.Repaint();
     view.viewport()->render(&pixmap);
     benchmark::DoNotOptimize(pixmap.cacheKey());
   }
   for (int y = 0; y < view.viewport()->height(); y += view.rowHeight(0)) ++rows;
   state.counters["rows_in_view"] = rows;
+  state.counters["rules"] = rules.Count();
 }
 BENCHMARK(BM_PaintRows)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

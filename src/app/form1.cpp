@@ -17,6 +17,7 @@
 #include "audio/media_player_handoff.h"
 #include "events/apply_events.h"
 #include "events/event_dlg.h"
+#include "events/event_painter.h"
 #include "http/headline_settings.h"
 #include "stationlist/browser_target.h"
 #include "stationlist/compare_stations.h"
@@ -39,10 +40,6 @@ TForm1::TForm1(TSession& session, QWidget* parent)
     : QMainWindow(parent),
       session_(session),
       table_(session.Table()),
-      painter_(session.Rules(),
-               [this](const std::string& message) {
-                 ApplicationEvents1Exception(QString::fromStdString(message));
-               }),
       rule_actions_(*this, session.Table(), session.Recorder()) {
   CreateComponents();
   ConnectComponents();
@@ -89,11 +86,13 @@ void TForm1::ConnectComponents() {
 }
 
 void TForm1::FormCreate() {
-  session_.AttachWindow(*this);
+  session_.AttachWindow(*this, *this);
   TrackBar1Change(TrackBar1->value());
   Panel4->Navigate(QStringLiteral("about:blank"));
-  ListModel1->SetRowPainter(&painter_);
-  ListDelegate->SetRowPainter(&painter_);
+  ListModel1->SetRowPainter(
+      std::make_unique<TEventPainter>(session_.Rules(), [this](const std::string& message) {
+        ApplicationEvents1Exception(QString::fromStdString(message));
+      }));
   for (const std::string& error : session_.StartErrors())
     ApplicationEvents1Exception(QString::fromStdString(error));
   TrayIcon1->show();
@@ -241,7 +240,7 @@ void TForm1::ToolPlayClick() {
   lock.unlock();
   TStreamPlayer& player = session_.Player();
   SetDown(ToolPlay, player.ToolPlayClick(down, has_selection ? &selected : nullptr, selected_key_));
-  RepaintList();
+  ListModel1->SetPlayingKey(player.PlayingKey());
 }
 
 void TForm1::ToolRecordClick() {

@@ -21,7 +21,7 @@
 #include "app/session.h"
 #include "app/session_window.h"
 #include "audio/xy_graph.h"
-#include "events/event_painter.h"
+#include "directory/station_rules.h"
 #include "stationlist/detail_panel.h"
 #include "stationlist/station_delegate.h"
 #include "stationlist/station_list_model.h"
@@ -31,7 +31,7 @@ namespace tavimo {
 
 class TEventDlg;
 
-class TForm1 : public QMainWindow, public TSessionWindow {
+class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   Q_OBJECT
 
  public:
@@ -57,6 +57,8 @@ class TForm1 : public QMainWindow, public TSessionWindow {
   void SortList() override;
   void ReselectStation() override;
   void ShowLastUpdate() override;
+
+  // --- TStationRules: the merge's rule step
   void ApplyEvents(TGetListThread& thread, TLadioClass& station) override;
 
  public slots:
@@ -96,7 +98,6 @@ class TForm1 : public QMainWindow, public TSessionWindow {
 
   TSession& session_;
   TStationTable& table_;
-  TEventPainter painter_;
   TRuleActions rule_actions_;
 
   TLadioClass* selected_station_ = nullptr;

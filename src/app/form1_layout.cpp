@@ -94,10 +94,10 @@ void TForm1::CreateComponents() {
   left->addWidget(Splitter3, 1);
 
   ListView1 = MakeStationList(Splitter3);
-  ListModel1 = new TStationListModel(table_, session_.Player().PlayingKey(), ListView1);
-  ListDelegate = new TStationDelegate(table_, nullptr, ListView1);
+  ListModel1 = new TStationListModel(table_, ListView1);
+  ListDelegate = new TStationDelegate(ListView1);
   ListView1->setModel(ListModel1);
-  ListDelegate->Attach(ListView1);
+  ListView1->setItemDelegate(ListDelegate);
   for (int column = 0; column < kColumnCount; ++column)
     ListView1->setColumnWidth(column, ColumnInfo(static_cast<Column>(column)).Width);
   Panel4 = new TBrowserPane(Splitter3);

@@ -40,9 +40,9 @@ TSession::TSession(TProgramOptions options, TAudioOutput output)
 
 TSession::~TSession() { End(); }
 
-void TSession::AttachWindow(TSessionWindow& window) {
+void TSession::AttachWindow(TSessionWindow& window, TStationRules& rules) {
   window_ = &window;
-  refresh_ = std::make_unique<THeadlineRefresh>(window, table_, options_.HeadlineUrl(),
+  refresh_ = std::make_unique<THeadlineRefresh>(window, rules, table_, options_.HeadlineUrl(),
                                                 HeadlineHttpSettings());
 }
 

@@ -50,7 +50,8 @@ class TSession {
 
   // The window whose list the merges drive; the headline refresh exists from here until
   // DetachWindow. Refresh() is valid only in between.
-  void AttachWindow(TSessionWindow& window);
+  // `rules` is the merge's rule step.
+  void AttachWindow(TSessionWindow& window, TStationRules& rules);
   THeadlineRefresh& Refresh() { return *refresh_; }
   bool ListThreadRunning() const { return refresh_ && refresh_->ListThreadRunning(); }
   // Cuts a running download off and waits for it while handling its steps; no merge

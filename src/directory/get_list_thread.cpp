@@ -27,8 +27,9 @@ void ReportMergeFailure(const char* what) {
 
 }  // namespace
 
-TGetListThread::TGetListThread(TListWindow& main_form, TStationTable& table)
-    : MainForm(main_form), table_(table) {}
+TGetListThread::TGetListThread(TListWindow& main_form, TStationRules& rules,
+                               TStationTable& table)
+    : MainForm(main_form), rules_(rules), table_(table) {}
 
 TGetListThread::~TGetListThread() {
   if (worker_.joinable()) worker_.join();
@@ -87,13 +88,13 @@ void TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
                    FieldValue(pieces, "mnt"));
     if (TStationEntry* entry = table_.FindEntry(key)) {
       AssignFields(entry->Record->Fields, pieces);
-      MainForm.ApplyEvents(*this, *entry->Record);
+      rules_.ApplyEvents(*this, *entry->Record);
       entry->ListedIn = merge;
     } else {
       auto record = std::make_unique<TLadioClass>();
       AssignFields(record->Fields, pieces);
       TStationEntry& inserted = table_.InsertFront(key, std::move(record));
-      MainForm.ApplyEvents(*this, *inserted.Record);
+      rules_.ApplyEvents(*this, *inserted.Record);
     }
   }
 

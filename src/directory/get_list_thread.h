@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "directory/list_window.h"
+#include "directory/station_rules.h"
 #include "directory/station_table.h"
 
 namespace tavimo {
 
 class TGetListThread {
  public:
-  TGetListThread(TListWindow& main_form, TStationTable& table);
+  // `rules` runs the rule actions of every headline line; the merge's other steps go to
+  // `main_form`.
+  TGetListThread(TListWindow& main_form, TStationRules& rules, TStationTable& table);
   ~TGetListThread();  // joins the worker if one was started
   TGetListThread(const TGetListThread&) = delete;
   TGetListThread& operator=(const TGetListThread&) = delete;
@@ -43,6 +46,7 @@ class TGetListThread {
  private:
   void MergeLines(const std::vector<std::string_view>& lines);
 
+  TStationRules& rules_;
   TStationTable& table_;
   std::atomic<bool> terminated_{false};
   std::thread worker_;

@@ -6,9 +6,11 @@
 
 namespace tavimo {
 
-THeadlineRefresh::THeadlineRefresh(TListWindow& main_form, TStationTable& table,
-                                   std::string headline_url, HttpSettings settings)
+THeadlineRefresh::THeadlineRefresh(TListWindow& main_form, TStationRules& rules,
+                                   TStationTable& table, std::string headline_url,
+                                   HttpSettings settings)
     : main_form_(main_form),
+      rules_(rules),
       table_(table),
       headline_url_(std::move(headline_url)),
       IdHTTP1(std::move(settings)) {}
@@ -22,7 +24,7 @@ THeadlineRefresh::~THeadlineRefresh() {
 void THeadlineRefresh::Timer1Timer() {
   if (list_thread_running_.load()) return;
   // The previous download has finished its work; its thread only needs joining.
-  ListThread = std::make_unique<TGetListThread>(main_form_, table_);
+  ListThread = std::make_unique<TGetListThread>(main_form_, rules_, table_);
   TGetListThread* const thread = ListThread.get();
   // Set before the worker exists, since the worker may end before Start returns, and taken
   // back when none could be started: the flag is true exactly while a started download's

@@ -15,9 +15,10 @@ namespace tavimo {
 
 class THeadlineRefresh {
  public:
-  // `headline_url` is the full address of the headline document.
-  THeadlineRefresh(TListWindow& main_form, TStationTable& table, std::string headline_url,
-                   HttpSettings settings);
+  // `headline_url` is the full address of the headline document; every merge runs its
+  // steps on `main_form` and its rule actions through `rules`.
+  THeadlineRefresh(TListWindow& main_form, TStationRules& rules, TStationTable& table,
+                   std::string headline_url, HttpSettings settings);
   // Safe at any time on the user-interface thread: a running download is cut off (as a
   // failed one), and main_form.ProcessPendingMessages() runs until it has ended.
   ~THeadlineRefresh();
@@ -40,6 +41,7 @@ class THeadlineRefresh {
 
  private:
   TListWindow& main_form_;
+  TStationRules& rules_;
   TStationTable& table_;
   const std::string headline_url_;
   HttpClient IdHTTP1;  // used by one download at a time; keeps its cookies across them

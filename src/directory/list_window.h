@@ -1,5 +1,6 @@
 // What a headline merge asks of the station list window. The main window implements it;
 // tests implement it with a thread of their own standing in for the user-interface thread.
+// Tested through tests/directory/merge_test.cpp and get_list_thread_test.cpp.
 #pragma once
 
 #include <chrono>
@@ -33,10 +34,6 @@ class TListWindow {
   // the download has ended. The default only waits, which is enough for a window whose
   // Synchronize never waits for the user-interface thread.
   virtual void ProcessPendingMessages() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
-
-  // The rule actions for one headline line; runs on the download thread with the station
-  // table locked, so it must not wait for the user-interface thread.
-  virtual void ApplyEvents(TGetListThread& thread, TLadioClass& station) = 0;
 };
 
 }  // namespace tavimo

@@ -44,6 +44,7 @@ void TEventList::Assign(std::vector<TEventClass> rules) {
   for (TEventClass& rule : rules) entries.push_back(std::make_unique<Entry>(std::move(rule)));
   std::lock_guard lock(mutex_);
   entries_.swap(entries);
+  change_count_.fetch_add(1, std::memory_order_release);
   // The old entries go when `entries` does, after the lock.
 }
 
@@ -51,6 +52,7 @@ void TEventList::Add(TEventClass rule) {
   auto entry = std::make_unique<Entry>(std::move(rule));
   std::lock_guard lock(mutex_);
   entries_.push_back(std::move(entry));
+  change_count_.fetch_add(1, std::memory_order_release);
 }
 
 void TEventList::Replace(int i, TEventClass rule) {
@@ -58,6 +60,7 @@ void TEventList::Replace(int i, TEventClass rule) {
   std::unique_lock lock(mutex_);
   CheckIndex(i);
   entries_[static_cast<std::size_t>(i)].swap(entry);
+  change_count_.fetch_add(1, std::memory_order_release);
   lock.unlock();
   // `entry` now holds the old values and goes here, outside the lock.
 }
@@ -68,6 +71,7 @@ void TEventList::Delete(int i) {
   CheckIndex(i);
   gone = std::move(entries_[static_cast<std::size_t>(i)]);
   entries_.erase(entries_.begin() + i);
+  change_count_.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace tavimo

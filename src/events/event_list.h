@@ -5,6 +5,8 @@
 // Tested by tests/events_core/event_list_test.cpp and event_concurrency_test.cpp.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -31,6 +33,11 @@ class TEventList {
   void Add(TEventClass rule);                   // appended at the end
   void Replace(int i, TEventClass rule);        // the same entry, new values
   void Delete(int i);
+
+  // Moves on every change of the list, so that answers worked out from the rules (the
+  // list's row colours) can tell they are out of date. Read from any thread without the
+  // rule lock.
+  std::uint64_t ChangeCount() const { return change_count_.load(std::memory_order_acquire); }
 
   // Calls on_match(rule) for every rule, in list order, whose condition holds for `fields`,
   // all under the rule lock (so on_match must not wait for another thread). A rule whose
@@ -64,6 +71,7 @@ class TEventList {
 
   mutable std::mutex mutex_;  // the rule lock: guards entries_ and every entry in it
   std::vector<std::unique_ptr<Entry>> entries_;
+  std::atomic<std::uint64_t> change_count_{0};  // moved under the rule lock, after a change
 };
 
 }  // namespace tavimo

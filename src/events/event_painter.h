@@ -17,8 +17,8 @@ class TEventPainter : public TRowPainter {
   // state, see TEventList::ForEachMatch), for the status bar's last panel.
   TEventPainter(const TEventList& rules, std::function<void(const std::string&)> show_error);
 
-  // ListView1AdvancedCustomDrawItem.
   TRowPaint PaintFor(const TLadioClass& station) const override;
+  std::uint64_t ChangeCount() const override { return rules_.ChangeCount(); }
 
  private:
   const TEventList& rules_;

@@ -1,8 +1,10 @@
 // What the event rules make of one row of the station list when it is painted. The list's
-// delegate asks it for every painted row; the rules implement it.
+// model asks it once per row and keeps the answer while ChangeCount stays; the rules
+// implement it. Tested through tests/stationlist/station_list_model_test.cpp.
 #pragma once
 
 #include <QColor>
+#include <cstdint>
 
 namespace tavimo {
 
@@ -20,6 +22,8 @@ class TRowPainter {
   virtual ~TRowPainter() = default;
   // Called on the user-interface thread with the station table locked.
   virtual TRowPaint PaintFor(const TLadioClass& station) const = 0;
+  // Moves whenever PaintFor may answer otherwise for the same fields (the rules changed).
+  virtual std::uint64_t ChangeCount() const = 0;
 };
 
 }  // namespace tavimo

@@ -1,13 +1,10 @@
-// Row painting: the style's item painting with the rules' colours, the two marks drawn in
+// Row painting: the style's item painting with the model's colours, the two marks drawn in
 // front of the row number, and "[Denied]" rows in window colours.
 #include "stationlist/station_delegate.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <mutex>
 
 #include "stationlist/station_list_model.h"
 
@@ -33,56 +30,26 @@ void PaintRecordingMark(QPainter& painter, const QRect& box) {
 
 }  // namespace
 
-TStationDelegate::TStationDelegate(const TStationTable& table, const TRowPainter* painter,
-                                   QObject* parent)
-    : QStyledItemDelegate(parent), table_(table), painter_(painter) {}
-
-void TStationDelegate::Attach(QAbstractItemView* view) {
-  view->setItemDelegate(this);
-  view->viewport()->installEventFilter(this);
-  attached_ = true;
-}
-
-bool TStationDelegate::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Paint) cached_station_ = nullptr;  // rules may have changed
-  return QStyledItemDelegate::eventFilter(watched, event);
-}
-
-TRowPaint TStationDelegate::RowPaint(int row) const {
-  if (painter_ == nullptr) return {};
-  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
-  if (!lock.owns_lock() || row < 0 || row >= table_.Count()) return {};
-  const TLadioClass& station = table_.Record(row);
-  if (attached_ && cached_station_ == &station && cached_row_ == row) return cached_paint_;
-  TRowPaint paint = painter_->PaintFor(station);
-  if (attached_) {
-    cached_station_ = &station;
-    cached_row_ = row;
-    cached_paint_ = paint;
-  }
-  return paint;
-}
-
 void TStationDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-  const TRowPaint row_paint = RowPaint(index.row());
-  if (row_paint.Denied) {
-    // Only the first column's text area shows anything: "[Denied]" in window colours.
+  if (index.data(TStationListModel::DeniedRole).toBool()) {
+    // Only the first column's text area shows anything, "[Denied]", in window colours; no
+    // selection and no marks.
     painter->fillRect(option.rect, option.palette.color(QPalette::Base));
     if (index.column() == 0) {
       painter->setPen(option.palette.color(QPalette::Text));
       painter->setFont(option.font);
       painter->drawText(option.rect.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                        QStringLiteral("[Denied]"));
+                        index.data(Qt::DisplayRole).toString());
     }
     return;
   }
 
   QStyleOptionViewItem item = option;
-  initStyleOption(&item, index);
-  if (row_paint.Coloured && !(item.state & QStyle::State_Selected)) {
-    item.backgroundBrush = row_paint.Background;
-    item.palette.setColor(QPalette::Text, row_paint.Foreground);
+  initStyleOption(&item, index);  // the rules' colours, from the background and foreground roles
+  if (item.state & QStyle::State_Selected) {  // the selection's colours win
+    item.backgroundBrush = QBrush();
+    item.palette = option.palette;
   }
   QStyle* style = item.widget != nullptr ? item.widget->style() : QApplication::style();
   if (index.column() != 0) {

@@ -1,16 +1,37 @@
-// Cells of the station list, read from the station table when painted.
+// Cells of the station list, read from the station table when painted, and the rules'
+// answer for each row, asked once per row and kept while nothing it depends on changes.
 #include "stationlist/station_list_model.h"
 
+#include <QBrush>
 #include <mutex>
+#include <utility>
 
 #include "stationlist/column.h"
 #include "stationlist/qt_text.h"
 
 namespace tavimo {
+namespace {
 
-TStationListModel::TStationListModel(const TStationTable& table, const std::string& playing_key,
-                                     QObject* parent)
-    : QAbstractTableModel(parent), table_(table), playing_key_(playing_key) {}
+bool IsAnsweredRole(int role) {
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+    case Qt::AccessibleDescriptionRole:
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case TStationListModel::RecordingRole:
+    case TStationListModel::PlayingRole:
+    case TStationListModel::DeniedRole:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TStationListModel::TStationListModel(const TStationTable& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table) {}
 
 int TStationListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : rows_;
@@ -21,9 +42,7 @@ int TStationListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TStationListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole &&
-      role != Qt::AccessibleDescriptionRole && role != RecordingRole && role != PlayingRole)
-    return {};
+  if (!IsAnsweredRole(role)) return {};
   const int row = index.row();
   if (!index.isValid() || row >= rows_ || !IsColumn(index.column())) return {};
   std::unique_lock lock(table_.Mutex(), std::try_to_lock);
@@ -35,6 +54,14 @@ QVariant TStationListModel::data(const QModelIndex& index, int role) const {
       return station.IsRecording();
     case PlayingRole:
       return table_.Key(row) == playing_key_;
+    case DeniedRole:
+      return RowPaint(row, station).Denied;
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+      const TRowPaint& paint = RowPaint(row, station);
+      if (!paint.Coloured || paint.Denied) return {};
+      return QBrush(role == Qt::BackgroundRole ? paint.Background : paint.Foreground);
+    }
     case Qt::AccessibleDescriptionRole: {
       if (column != Column::Index) return {};
       QStringList marks;
@@ -43,7 +70,8 @@ QVariant TStationListModel::data(const QModelIndex& index, int role) const {
       return marks.join(QLatin1Char(' '));
     }
     default:  // the display and accessible texts
-      if (Denied(row, station)) return column == Column::Index ? QStringLiteral("[Denied]") : QString();
+      if (RowPaint(row, station).Denied)
+        return column == Column::Index ? QStringLiteral("[Denied]") : QString();
       break;
   }
   if (column == Column::Index) return QString::number(row);
@@ -65,32 +93,48 @@ Qt::ItemFlags TStationListModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;  // read-only
 }
 
-bool TStationListModel::Denied(int row, const TLadioClass& station) const {
-  if (painter_ == nullptr) return false;
-  if (denied_station_ != &station || denied_row_ != row) {
-    denied_ = painter_->PaintFor(station).Denied;
-    denied_station_ = &station;
-    denied_row_ = row;
+const TRowPaint& TStationListModel::RowPaint(int row, const TLadioClass& station) const {
+  static const TRowPaint kPlain;
+  if (painter_ == nullptr || row >= static_cast<int>(paints_.size())) return kPlain;
+  CachedPaint& cached = paints_[static_cast<std::size_t>(row)];
+  const std::uint64_t rules = painter_->ChangeCount();
+  if (cached.pass != pass_ || cached.station != &station || cached.rules != rules) {
+    cached.paint = painter_->PaintFor(station);
+    cached.station = &station;
+    cached.rules = rules;
+    cached.pass = pass_;
   }
-  return denied_;
+  return cached.paint;
+}
+
+void TStationListModel::SetRowPainter(std::unique_ptr<TRowPainter> painter) {
+  painter_ = std::move(painter);
+  Repaint();
+}
+
+void TStationListModel::SetPlayingKey(std::string key) {
+  playing_key_ = std::move(key);
+  Repaint();
 }
 
 void TStationListModel::HideRows() {
-  denied_station_ = nullptr;
   beginResetModel();
   rows_ = 0;
+  paints_.clear();
+  EmptyCache();
   endResetModel();
 }
 
 void TStationListModel::RestoreRows() {
-  denied_station_ = nullptr;
   beginResetModel();
   rows_ = table_.Count();
+  paints_.resize(static_cast<std::size_t>(rows_));
+  EmptyCache();
   endResetModel();
 }
 
 void TStationListModel::Repaint() {
-  denied_station_ = nullptr;
+  EmptyCache();
   if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, kColumnCount - 1));
 }
 

@@ -1,11 +1,14 @@
-// ListView1's model: a row count and a reference to the station table, nothing else. Every
-// cell is read from the table when it is asked for, under the table lock taken with
-// try_lock, so the user-interface thread never waits for a running merge.
-// Tested by tests/stationlist/station_list_model_test.cpp.
+// ListView1's model: the station table read row by row, the rules' row painter and what it
+// said for each row. Every cell is read from the table when it is asked for, under the
+// table lock taken with try_lock, so the user-interface thread never waits for a merge.
+// Tested by tests/stationlist/station_list_model_test.cpp; measured by bench/bench_stationlist.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "directory/station_table.h"
 #include "stationlist/row_painter.h"
@@ -16,14 +19,14 @@ class TStationListModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
+  // Beside these, Qt::BackgroundRole and Qt::ForegroundRole give a colouring rule's brushes.
   enum Role {
     RecordingRole = Qt::UserRole + 1,  // bool: the station's recorder is running
     PlayingRole,                       // bool: the station's key is the playing key
+    DeniedRole,                        // bool: a rule shows the row as "[Denied]"
   };
 
-  // `playing_key` is the main window's PlayingKey, read whenever a row is painted.
-  TStationListModel(const TStationTable& table, const std::string& playing_key,
-                    QObject* parent = nullptr);
+  explicit TStationListModel(const TStationTable& table, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -31,12 +34,11 @@ class TStationListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  // The rules' painter; may be null. A "[Denied]" row's cells give no text but "[Denied]"
-  // in the first column, to a screen reader as on screen.
-  void SetRowPainter(const TRowPainter* painter) {
-    painter_ = painter;
-    denied_station_ = nullptr;
-  }
+  // The rules' painter, or none: rows are then plain. A "[Denied]" row's cells give no text
+  // but "[Denied]" in the first column, to a screen reader as on screen, and no colours.
+  void SetRowPainter(std::unique_ptr<TRowPainter> painter);
+  // The key of the station that plays ("" for none); every row is read again.
+  void SetPlayingKey(std::string key);
 
   // No rows, so nothing reads the table while a merge changes it.
   void HideRows();
@@ -46,16 +48,25 @@ class TStationListModel : public QAbstractTableModel {
   void Repaint();
 
  private:
+  // What the painter said for a row: good while the row holds the same record, the
+  // painter's ChangeCount stays and no HideRows, RestoreRows or Repaint came since.
+  struct CachedPaint {
+    const TLadioClass* station = nullptr;
+    std::uint64_t rules = 0;
+    std::uint64_t pass = 0;
+    TRowPaint paint;
+  };
+  // The painter's answer for `station` in `row`, asked once for all the row's cells and
+  // roles. The caller holds the table lock.
+  const TRowPaint& RowPaint(int row, const TLadioClass& station) const;
+  void EmptyCache() { ++pass_; }
+
   const TStationTable& table_;
-  const std::string& playing_key_;
-  const TRowPainter* painter_ = nullptr;
+  std::unique_ptr<TRowPainter> painter_;
+  std::string playing_key_;
   int rows_ = 0;
-  bool Denied(int row, const TLadioClass& station) const;
-  // The rules' answer for the row asked last, so that the cells of a row ask them once;
-  // dropped when the rows are read again.
-  mutable const TLadioClass* denied_station_ = nullptr;
-  mutable int denied_row_ = -1;
-  mutable bool denied_ = false;
+  mutable std::vector<CachedPaint> paints_;  // one per row
+  std::uint64_t pass_ = 1;                   // entries of another pass are empty
 };
 
 }  // namespace tavimo

@@ -40,7 +40,7 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
 void TStatusBar::UpdateStatus(const TStationTable& table) {
   std::unique_lock lock(table.Mutex(), std::try_to_lock);
   if (!lock.owns_lock()) return;
-  // 32-bit signed sum that wraps as the original arithmetic does.
+  // The total is a 32-bit signed sum: it wraps past 2^31 listeners rather than growing.
   std::uint32_t total = 0;
   int recording = 0;
   for (int i = 0; i < table.Count(); ++i) {

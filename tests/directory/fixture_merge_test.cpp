@@ -16,7 +16,7 @@ using fixtures::ReadFixture;
 class FixtureMergeTest : public ::testing::Test {
  protected:
   void Merge(const std::string& file) {
-    TGetListThread thread(window, table);
+    TGetListThread thread(window, rules, table);
     ASSERT_TRUE(thread.Merge(ReadFixture(file)));
   }
   const TLadioClass* Find(const char* srv, const char* prt, const char* mnt) {
@@ -25,6 +25,7 @@ class FixtureMergeTest : public ::testing::Test {
   }
   TStationTable table;
   testing::TestListWindow window{table};
+  testing::TestRules rules;
 };
 
 TEST_F(FixtureMergeTest, JapaneseFieldsArriveByteForByte) {
@@ -58,7 +59,7 @@ TEST_F(FixtureMergeTest, StationListedTwiceKeepsTheLaterBlock) {
   Merge("headline_duplicate.dat");
   ASSERT_EQ(table.Count(), 2);
   EXPECT_EQ(Find("st1.example.jp", "8000", "/live")->FieldValue("SONG"), "Blue Bossa");
-  EXPECT_EQ(window.Applied().size(), 3u);
+  EXPECT_EQ(rules.Applied().size(), 3u);
 }
 
 TEST_F(FixtureMergeTest, SingleLfAtTheEndGivesAnEmptyLastField) {

@@ -31,7 +31,8 @@ constexpr auto kBound = 20s;  // every wait below ends by then
 class GetListThreadTest : public ::testing::Test {
  protected:
   explicit GetListThreadTest(HttpSettings settings = HeadlineHttpSettings())
-      : refresh(window, table, server.BaseUrl() + "/stats/list.v2.zdat", std::move(settings)) {}
+      : refresh(window, rules, table, server.BaseUrl() + "/stats/list.v2.zdat",
+                std::move(settings)) {}
 
   // One refresh, handling messages until the download thread is gone.
   void RefreshAndWait() {
@@ -47,6 +48,7 @@ class GetListThreadTest : public ::testing::Test {
   HeadlineServer server;
   TStationTable table;
   testing::TestListWindow window{table};
+  testing::TestRules rules;
   THeadlineRefresh refresh;
 };
 
@@ -187,7 +189,7 @@ TEST_F(GetListThreadTest, ShutdownDuringADripFedDownloadEndsWithinAboutASecond) 
 class DestroyedRefreshTest : public ::testing::Test {
  protected:
   DestroyedRefreshTest()
-      : refresh(std::make_unique<THeadlineRefresh>(window, table,
+      : refresh(std::make_unique<THeadlineRefresh>(window, rules, table,
                                                    server.BaseUrl() + "/stats/list.v2.zdat",
                                                    HeadlineHttpSettings())) {}
 
@@ -218,6 +220,7 @@ class DestroyedRefreshTest : public ::testing::Test {
   HeadlineServer server;
   TStationTable table;
   testing::TestListWindow window{table};
+  testing::TestRules rules;
   std::unique_ptr<THeadlineRefresh> refresh;
 };
 
@@ -242,7 +245,7 @@ TEST_F(DestroyedRefreshTest, WhileTheMergeWaitsForAStepRunsTheStepsToTheEnd) {
 
 TEST_F(DestroyedRefreshTest, WithNoDownloadEverStartedOrAfterOneEnded) {
   refresh.reset();
-  refresh = std::make_unique<THeadlineRefresh>(window, table, server.BaseUrl() + "/",
+  refresh = std::make_unique<THeadlineRefresh>(window, rules, table, server.BaseUrl() + "/",
                                                HeadlineHttpSettings());
   server.Serve(testing::Headline({testing::Named("a")}));
   refresh->Timer1Timer();

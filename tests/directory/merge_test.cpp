@@ -30,7 +30,7 @@ class FakeRecorder : public TStationRecorder {
 class MergeTest : public ::testing::Test {
  protected:
   bool Merge(const std::string& body) {
-    TGetListThread thread(window, table);
+    TGetListThread thread(window, rules, table);
     return thread.Merge(body);
   }
   std::vector<std::string> Names() {
@@ -45,6 +45,7 @@ class MergeTest : public ::testing::Test {
   }
   TStationTable table;
   testing::TestListWindow window{table};
+  testing::TestRules rules;
 };
 
 TEST_F(MergeTest, FirstMergePutsStationsInReverseHeadlineOrder) {
@@ -53,7 +54,7 @@ TEST_F(MergeTest, FirstMergePutsStationsInReverseHeadlineOrder) {
   EXPECT_THAT(ListIndexes(), ElementsAre(0, 1, 2));
   EXPECT_EQ(table.Key(0), StationKey("c.example.jp", "8000", "/c"));
   EXPECT_EQ(window.row_count, 3);
-  EXPECT_THAT(window.Applied(), ElementsAre("a", "b", "c"));
+  EXPECT_THAT(rules.Applied(), ElementsAre("a", "b", "c"));
   EXPECT_THAT(window.Steps(),
               ElementsAre("HideRows", "RestoreRows", "SortList", "ReselectStation", "ShowLastUpdate"));
 }
@@ -95,7 +96,7 @@ TEST_F(MergeTest, StationListedTwiceIsOneStationWithTheLaterFields) {
   again.name = "a-later";
   ASSERT_TRUE(Merge(Headline({Named("a"), Named("b"), again})));
   EXPECT_THAT(Names(), ElementsAre("b", "a-later"));
-  EXPECT_THAT(window.Applied(), ElementsAre("a", "b", "a-later"));
+  EXPECT_THAT(rules.Applied(), ElementsAre("a", "b", "a-later"));
   // Listed twice again in the next headline: still one station, nothing removed.
   ASSERT_TRUE(Merge(Headline({again, Named("a"), Named("b")})));
   EXPECT_THAT(Names(), ElementsAre("b", "a"));
@@ -150,12 +151,12 @@ TEST_F(MergeTest, LinesWithoutServerPortAndMountShareTheKeyOfAColon) {
   ASSERT_EQ(table.Count(), 1);  // all three lines have the key of ":"
   EXPECT_EQ(table.Key(0), "853ae90f0351324bd73ea615e6487517");
   EXPECT_THAT(table.Record(0).Fields, ElementsAre("NAM=y"));
-  EXPECT_EQ(window.Applied().size(), 3u);
+  EXPECT_EQ(rules.Applied().size(), 3u);
 }
 
 TEST_F(MergeTest, FailureInsideTheMergeRestoresRowsAndSkipsTheRest) {
   ASSERT_TRUE(Merge(Headline({Named("a"), Named("b")})));
-  window.fail_apply_at = 3;  // the second station of the next headline
+  rules.fail_apply_at = 3;  // the second station of the next headline
   ASSERT_FALSE(Merge(Headline({Named("n"), Named("a"), Named("c")})));
   // n was added and a stays; b was not removed, because the merge never got that far.
   EXPECT_THAT(Names(), ElementsAre("n", "b", "a"));

@@ -1,7 +1,8 @@
 // A station list window for tests: the thread that constructs it plays the user-interface
 // thread (synchronized steps queue up until it pumps them, as a window's message loop
 // would), and it keeps the selection state the main window keeps, so the merge's steps can
-// be checked. It records every step it runs.
+// be checked. It records every step it runs. TestRules stands in for the rule step and logs
+// the stations handed to it.
 #pragma once
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "directory/list_window.h"
+#include "directory/station_rules.h"
 #include "directory/station_table.h"
 
 namespace tavimo::testing {
@@ -76,13 +78,6 @@ class TestListWindow : public TListWindow {
     Log("ShowLastUpdate");
     ++last_update_count;
   }
-  void ApplyEvents(TGetListThread&, TLadioClass& station) override {
-    std::lock_guard lock(log_mutex_);
-    applied.push_back(std::string(station.FieldValue("NAM")));
-    if (fail_apply_at >= 0 && static_cast<int>(applied.size()) == fail_apply_at + 1)
-      throw std::runtime_error("rule failed");
-  }
-
   // --- the test's side, on the user-interface thread
   void Select(int row) {  // the list's selection handler
     std::lock_guard lock(table_.Mutex());
@@ -131,10 +126,6 @@ class TestListWindow : public TListWindow {
     std::lock_guard lock(log_mutex_);
     return steps_;
   }
-  std::vector<std::string> Applied() const {
-    std::lock_guard lock(log_mutex_);
-    return applied;
-  }
 
   // State of the window, as the main window keeps it.
   int row_count = 0;
@@ -147,9 +138,7 @@ class TestListWindow : public TListWindow {
   std::vector<const TLadioClass*> forgotten;
   std::function<int(int, int)> sort;  // the list's sort; none keeps the merge order
 
-  int fail_apply_at = -1;   // ApplyEvents throws on this call (0-based)
-  int fail_forget_at = -1;  // ForgetSelection throws on this call
-  std::vector<std::string> applied;  // NAM of every station handed to the rules
+  int fail_forget_at = -1;  // ForgetSelection throws on this call (0-based)
 
  private:
   void Log(const char* step) {
@@ -159,11 +148,32 @@ class TestListWindow : public TListWindow {
 
   TStationTable& table_;
   const std::thread::id ui_thread_;
-  mutable std::mutex log_mutex_;  // guards steps_ and applied
+  mutable std::mutex log_mutex_;  // guards steps_
   std::vector<std::string> steps_;
   std::mutex queue_mutex_;  // guards queue_
   std::condition_variable queue_changed_;
   std::deque<std::packaged_task<void()>> queue_;
+};
+
+class TestRules : public TStationRules {
+ public:
+  void ApplyEvents(TGetListThread&, TLadioClass& station) override {
+    std::lock_guard lock(mutex_);
+    applied_.emplace_back(station.FieldValue("NAM"));
+    if (fail_apply_at >= 0 && static_cast<int>(applied_.size()) == fail_apply_at + 1)
+      throw std::runtime_error("rule failed");
+  }
+  // NAM of every station handed to the rules, in order.
+  std::vector<std::string> Applied() const {
+    std::lock_guard lock(mutex_);
+    return applied_;
+  }
+
+  int fail_apply_at = -1;  // ApplyEvents throws on this call (0-based)
+
+ private:
+  mutable std::mutex mutex_;  // guards applied_
+  std::vector<std::string> applied_;
 };
 
 }  // namespace tavimo::testing

@@ -35,7 +35,7 @@ TEST(EventDlgConcurrency, EditsDuringMerges) {
     for (int round = 0; !stop.load(); ++round) {
       std::vector<testing::StationLines> stations;
       for (int s = 0; s < 50; ++s) stations.push_back(testing::Named("s" + std::to_string((s + round) % 70)));
-      TGetListThread thread(window, table);
+      TGetListThread thread(window, window, table);
       if (thread.Merge(testing::Headline(stations))) ++merges;
     }
   });

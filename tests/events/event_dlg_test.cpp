@@ -21,13 +21,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <future>
-#include <thread>
 
 #include "events/color_selectors.h"
 #include "events/event_store.h"
 #include "events/rule_color.h"
 #include "events_core/events_test_support.h"
+#include "fixtures/busy_table.h"
 #include "text/cp932_convert.h"
 
 namespace tavimo {
@@ -387,18 +386,10 @@ TEST_F(EventDlgTest, PreviewWaitsOutAMerge) {
   Child<QComboBox>("ComboBox1")->setEditText("NAM");
   Type("Edit1", "ロ");
   EXPECT_EQ(Preview(), "一致する番組: 1（ロック）");
-  std::promise<void> locked;
-  std::promise<void> release;
-  std::thread merge([&] {
-    std::lock_guard lock(table_.Mutex());
-    locked.set_value();
-    release.get_future().wait();
-  });
-  locked.get_future().wait();
+  fixtures::BusyTable merge(table_);
   Type("Edit1", "ジャズ");
   EXPECT_EQ(Preview(), "一致する番組: 1（ロック）");  // the table was busy: kept
-  release.set_value();
-  merge.join();
+  merge.Release();
   // The next tick of the preview's timer (every second) counts again.
   QTRY_COMPARE_WITH_TIMEOUT(Preview(), QString("一致する番組: 2（ジャズ1、ジャズ2）"), 5000);
 }

@@ -1,11 +1,15 @@
 // Row painting by the rules: the last colouring rule wins, any hiding rule hides, the
-// stored colours read red from the low byte, an invalid pattern reports once.
+// stored colours read red from the low byte, an invalid pattern reports once, and the
+// list's model follows a change of the rules.
 #include "events/event_painter.h"
 
 #include <gtest/gtest.h>
 
-#include "directory/station.h"
+#include <QBrush>
+
+#include "directory/station_table.h"
 #include "events/rule_color.h"
+#include "stationlist/station_list_model.h"
 
 namespace tavimo {
 namespace {
@@ -94,6 +98,25 @@ TEST(EventPainter, InvalidPatternIsReportedOnceAndNeverColours) {
   rules.Replace(0, bad);
   painter.PaintFor(*station);
   EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST(EventPainter, TheListShowsARuleChangeWithoutBeingTold) {
+  TEventList rules;
+  rules.Assign({Colour(Rule("jazz"), kYellow, kRed)});
+  TStationTable table;
+  table.InsertFront("key", Station("jazz"));
+  TStationListModel model(table);
+  model.SetRowPainter(std::make_unique<TEventPainter>(rules, nullptr));
+  model.RestoreRows();
+  const auto background = [&] {
+    return model.data(model.index(0, 1), Qt::BackgroundRole).value<QBrush>().color();
+  };
+  EXPECT_EQ(background(), QColor(255, 255, 0));
+  rules.Replace(0, Colour(Rule("jazz"), kWhite, kBlue));
+  EXPECT_EQ(background(), QColor(255, 255, 255));
+  rules.Add(Hide(Rule("j")));
+  EXPECT_TRUE(model.data(model.index(0, 1), TStationListModel::DeniedRole).toBool());
+  EXPECT_EQ(model.data(model.index(0, 0), Qt::AccessibleTextRole).toString(), "[Denied]");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(EventConcurrency, MergesWhileTheEditorChangesRules) {
         station.more = {{"GNL", std::to_string(s)}};
         stations.push_back(station);
       }
-      TGetListThread thread(window, table);
+      TGetListThread thread(window, window, table);
       if (thread.Merge(testing::Headline(stations))) ++merges;
     }
   });

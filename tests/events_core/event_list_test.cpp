@@ -1,7 +1,10 @@
-// The rule list: order, changes in place, bounds, and the condition following each change.
+// The rule list: order, changes in place, bounds, the condition following each change, and
+// the change counter.
 #include "events/event_list.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tavimo {
 namespace {
@@ -69,6 +72,37 @@ TEST(EventList, AnInvalidPatternSpeaksOnceUntilItChanges) {
   rules.Replace(0, Rule("fixed", "\\(", true));
   EXPECT_EQ(Matching(rules, "(", &errors), (std::vector<std::string>{"fixed", "good"}));
   EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST(EventList, EveryChangeAndOnlyAChangeMovesTheCounter) {
+  TEventList rules;
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    bool changes;
+  };
+  const Step steps[] = {
+      {"Assign", [&] { rules.Assign({Rule("a", "x"), Rule("b", "y")}); }, true},
+      {"Add", [&] { rules.Add(Rule("c", "z")); }, true},
+      {"Replace", [&] { rules.Replace(1, Rule("b", "w")); }, true},
+      {"Delete", [&] { rules.Delete(0); }, true},
+      {"reads",
+       [&] {
+         EXPECT_EQ(rules.Count(), 2);
+         EXPECT_EQ(rules.Rule(0).EventName, "b");
+         EXPECT_EQ(rules.Names(), (std::vector<std::string>{"b", "c"}));
+       },
+       false},
+      {"matching", [&] { Matching(rules, "w"); }, false},
+      {"a refused Replace", [&] { EXPECT_ANY_THROW(rules.Replace(5, Rule("d", "x"))); }, false},
+      {"a refused Delete", [&] { EXPECT_ANY_THROW(rules.Delete(5)); }, false},
+      {"Assign of nothing", [&] { rules.Assign({}); }, true},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = rules.ChangeCount();
+    step.run();
+    EXPECT_EQ(rules.ChangeCount() != before, step.changes) << step.name;
+  }
 }
 
 }  // namespace

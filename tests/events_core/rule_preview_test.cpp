@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-#include <thread>
-
+#include "fixtures/busy_table.h"
 #include "text/cp932_convert.h"
 
 namespace tavimo {
@@ -56,17 +54,9 @@ TEST_F(RulePreviewTest, InvalidPatternGivesItsMessageAndPosition) {
 }
 
 TEST_F(RulePreviewTest, SkipsWhileAMergeHoldsTheTable) {
-  std::promise<void> locked;
-  std::promise<void> release;
-  std::thread merge([&] {
-    std::lock_guard lock(table_.Mutex());
-    locked.set_value();
-    release.get_future().wait();
-  });
-  locked.get_future().wait();
+  fixtures::BusyTable merge(table_);
   const TRulePreview preview = PreviewRule(Rule("NAM", "ジャズ", false), table_, 5);
-  release.set_value();
-  merge.join();
+  merge.Release();
   EXPECT_TRUE(preview.Busy);
   EXPECT_EQ(preview.Count, 0);
   EXPECT_EQ(PreviewRule(Rule("NAM", "ジャズ", false), table_, 5).Count, 3);

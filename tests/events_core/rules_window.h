@@ -1,5 +1,5 @@
-// A station list window for merges whose rule step is the real ApplyEvents. Its
-// synchronized steps run on the download thread itself: nothing here paints or selects.
+// A station list window and rule step for merges whose rule step is the real ApplyEvents.
+// Its synchronized steps run on the download thread itself: nothing here paints or selects.
 #pragma once
 
 #include <functional>
@@ -9,7 +9,7 @@
 
 namespace tavimo::testing {
 
-class RulesWindow : public TListWindow {
+class RulesWindow : public TListWindow, public TStationRules {
  public:
   RulesWindow(const TEventList& rules, TEventActions& actions) : rules_(rules), actions_(actions) {}
   void Synchronize(const std::function<void()>& step) override { step(); }

@@ -1,5 +1,6 @@
-// Row painting in a real table view (offscreen): rules' colours, "[Denied]" rows in window
-// colours, and the playing and recording marks in column 0.
+// Row painting in a real table view (offscreen) from the model's roles: rules' colours,
+// "[Denied]" rows in window colours, selection over rule colours, the playing and recording
+// marks in column 0, and one rule evaluation per visible row.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -14,24 +15,14 @@ namespace {
 
 using testing::FillTable;
 
-// The rules' painter as a test double: colours, hides or leaves rows by their NAM value.
-class NamePainter : public TRowPainter {
- public:
-  TRowPaint PaintFor(const TLadioClass& station) const override {
-    ++calls;
-    TRowPaint paint;
-    if (station.FieldValue("NAM") == "coloured") {
-      paint.Coloured = true;
-      paint.Background = QColor(255, 255, 0);
-      paint.Foreground = QColor(0, 0, 255);
-    }
-    paint.Denied = station.FieldValue("NAM") == "denied";
-    if (station.FieldValue("NAM") == recoloured) paint.Denied = true;
-    return paint;
-  }
-  mutable int calls = 0;
-  std::string recoloured;  // a NAM value that the rules hide from now on
-};
+// Pixels of `rect`, inside its border, that differ from `colour`.
+int Differing(const QImage& image, const QRect& rect, QColor colour) {
+  int count = 0;
+  for (int y = rect.top() + 1; y < rect.bottom(); ++y)
+    for (int x = rect.left() + 1; x < rect.right(); ++x)
+      if (image.pixelColor(x, y) != colour) ++count;
+  return count;
+}
 
 class StationDelegateTest : public ::testing::Test {
  protected:
@@ -39,28 +30,21 @@ class StationDelegateTest : public ::testing::Test {
     FillTable(table, {{"k0", {"NAM=coloured", "GNL=some genre text"}},
                       {"k1", {"NAM=denied", "GNL=some genre text"}},
                       {"k2", {"NAM=plain", "GNL=some genre text"}}});
+    rules = testing::InstallNamePainter(model);
     model.RestoreRows();
     view.setModel(&model);
-    delegate.Attach(&view);
+    view.setItemDelegate(&delegate);
     view.resize(700, 200);
     view.show();
   }
   QImage Shot() { return view.viewport()->grab().toImage(); }
   QRect Cell(int row, int column) { return view.visualRect(model.index(row, column)); }
-  // Pixels of `rect` that differ from `colour`.
-  static int Differing(const QImage& image, const QRect& rect, QColor colour) {
-    int count = 0;
-    for (int y = rect.top() + 1; y < rect.bottom(); ++y)
-      for (int x = rect.left() + 1; x < rect.right(); ++x)
-        if (image.pixelColor(x, y) != colour) ++count;
-    return count;
-  }
+  QColor Base() { return view.palette().color(QPalette::Base); }
 
   TStationTable table;
-  std::string playing_key;
-  TStationListModel model{table, playing_key};
-  NamePainter rules;
-  TStationDelegate delegate{table, &rules};
+  TStationListModel model{table};
+  testing::NamePainter* rules = nullptr;  // owned by the model
+  TStationDelegate delegate;
   QTableView view;
 };
 
@@ -78,18 +62,25 @@ TEST_F(StationDelegateTest, ColouredRowsTakeTheRulesColours) {
 
 TEST_F(StationDelegateTest, DeniedRowsShowOnlyTheirLabel) {
   const QImage shot = Shot();
-  const QColor base = view.palette().color(QPalette::Base);
-  EXPECT_EQ(Differing(shot, Cell(1, 2), base), 0);  // the genre is not drawn
-  EXPECT_GT(Differing(shot, Cell(1, 0), base), 0);  // "[Denied]"
-  EXPECT_GT(Differing(shot, Cell(2, 2), base), 0);  // a plain row shows its genre
-  EXPECT_EQ(model.data(model.index(1, 0), Qt::AccessibleTextRole).toString(), "1");
-  model.SetRowPainter(&rules);
-  EXPECT_EQ(model.data(model.index(1, 0), Qt::AccessibleTextRole).toString(), "[Denied]");
+  EXPECT_EQ(Differing(shot, Cell(1, 2), Base()), 0);  // the genre is not drawn
+  EXPECT_GT(Differing(shot, Cell(1, 0), Base()), 0);  // "[Denied]"
+  EXPECT_GT(Differing(shot, Cell(2, 2), Base()), 0);  // a plain row shows its genre
+}
+
+TEST_F(StationDelegateTest, SelectionColoursWinOverTheRulesColours) {
+  view.selectRow(0);
+  const QImage shot = Shot();
+  const QRect genre = Cell(0, 2);
+  const QColor painted = shot.pixelColor(genre.right() - 2, genre.center().y());
+  EXPECT_NE(painted, QColor(255, 255, 0));
+  EXPECT_TRUE(painted == view.palette().color(QPalette::Active, QPalette::Highlight) ||
+              painted == view.palette().color(QPalette::Inactive, QPalette::Highlight))
+      << painted.name().toStdString();
 }
 
 TEST_F(StationDelegateTest, MarksInFrontOfTheRowNumber) {
   table.Record(2).SetRecorder(std::make_shared<testing::FakeRecorder>(true));
-  playing_key = "k2";
+  model.SetPlayingKey("k2");
   const QImage shot = Shot();
   const QRect index = Cell(2, 0);
   const int mark = TStationDelegate::kMarkSize;
@@ -105,23 +96,50 @@ TEST_F(StationDelegateTest, MarksInFrontOfTheRowNumber) {
 }
 
 TEST_F(StationDelegateTest, WithoutRulesRowsArePlain) {
-  delegate.SetRowPainter(nullptr);
+  model.SetRowPainter(nullptr);
   const QImage shot = Shot();
-  const QColor base = view.palette().color(QPalette::Base);
   const QRect genre = Cell(0, 2);
-  EXPECT_EQ(shot.pixelColor(genre.right() - 2, genre.center().y()), base);
-  EXPECT_GT(Differing(shot, Cell(1, 2), base), 0);
+  EXPECT_EQ(shot.pixelColor(genre.right() - 2, genre.center().y()), Base());
+  EXPECT_GT(Differing(shot, Cell(1, 2), Base()), 0);
 }
 
-TEST_F(StationDelegateTest, RulesAreAskedOncePerRowAndPaintPass) {
+TEST_F(StationDelegateTest, ARuleChangeShowsAtTheNextPaint) {
   Shot();
-  const int first = rules.calls;
-  EXPECT_EQ(first, 3);  // three rows of 18 cells each
-  // A rule change shows at the next paint: nothing of the last pass is kept.
-  rules.recoloured = "plain";
-  const QImage shot = Shot();
-  EXPECT_EQ(rules.calls, 2 * first);
-  EXPECT_EQ(Differing(shot, Cell(2, 2), view.palette().color(QPalette::Base)), 0);
+  rules->hidden = "plain";
+  rules->Changed();
+  EXPECT_EQ(Differing(Shot(), Cell(2, 2), Base()), 0);
+}
+
+// More rows than the view shows: the rules are asked once for each row in view, whatever
+// the number of its cells and roles, and not again while nothing changes.
+TEST(StationDelegatePassTest, OneRuleEvaluationPerVisibleRowPerPaintPass) {
+  TStationTable table;
+  std::vector<testing::StationSpec> stations;
+  for (int i = 0; i < 60; ++i)
+    stations.push_back({"k" + std::to_string(i), {i % 2 ? "NAM=coloured" : "NAM=plain"}});
+  FillTable(table, stations);
+  TStationListModel model(table);
+  const testing::NamePainter& rules = *testing::InstallNamePainter(model);
+  model.RestoreRows();
+  TStationDelegate delegate;
+  QTableView view;
+  view.setModel(&model);
+  view.setItemDelegate(&delegate);
+  view.resize(700, 200);
+  view.show();
+  int visible = 0;
+  for (int row = 0; row < model.rowCount(); ++row)
+    if (view.visualRect(model.index(row, 0)).intersects(view.viewport()->rect())) ++visible;
+  ASSERT_GT(visible, 2);
+  ASSERT_LT(visible, 60);
+
+  view.viewport()->grab();
+  EXPECT_EQ(rules.calls, visible);
+  view.viewport()->grab();
+  EXPECT_EQ(rules.calls, visible);  // kept: neither the table nor the rules changed
+  model.Repaint();
+  view.viewport()->grab();
+  EXPECT_EQ(rules.calls, 2 * visible);
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
-// Builds station tables for the list's tests, holds their lock as a merge would, and a
-// recorder double (the real recorder is a later feature) whose running mark the test sets.
+// Builds station tables for the list's tests; a recorder double whose running mark the test
+// sets (the stream recorder lives in the audio library, which these tests do not link); and
+// a rules double that colours or hides rows by their NAM value and counts its evaluations.
 #pragma once
 
-#include <future>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "directory/station_recorder.h"
 #include "directory/station_table.h"
+#include "stationlist/row_painter.h"
+#include "stationlist/station_list_model.h"
 
 namespace tavimo::testing {
 
@@ -23,31 +24,37 @@ class FakeRecorder : public TStationRecorder {
   bool running_;
 };
 
-// Holds the table's lock on a thread of its own, as a running merge does, until released.
-class BusyTable {
+// NAM "coloured": blue on yellow; "denied" and `hidden`: "[Denied]"; "both": blue on
+// yellow and "[Denied]". A change of `hidden` counts as a rule change only with Changed().
+class NamePainter : public TRowPainter {
  public:
-  explicit BusyTable(const TStationTable& table)
-      : holder_([this, &table] {
-          std::lock_guard lock(table.Mutex());
-          locked_.set_value();
-          release_.get_future().wait();
-        }) {
-    locked_.get_future().wait();
+  TRowPaint PaintFor(const TLadioClass& station) const override {
+    ++calls;
+    const std::string_view name = station.FieldValue("NAM");
+    TRowPaint paint;
+    if (name == "coloured" || name == "both") {
+      paint.Coloured = true;
+      paint.Background = QColor(255, 255, 0);
+      paint.Foreground = QColor(0, 0, 255);
+    }
+    paint.Denied = name == "denied" || name == "both" || name == hidden;
+    return paint;
   }
-  ~BusyTable() { Release(); }
-  BusyTable(const BusyTable&) = delete;
-  BusyTable& operator=(const BusyTable&) = delete;
+  std::uint64_t ChangeCount() const override { return changes; }
+  void Changed() { ++changes; }
 
-  void Release() {
-    if (!holder_.joinable()) return;
-    release_.set_value();
-    holder_.join();
-  }
-
- private:
-  std::promise<void> locked_, release_;
-  std::thread holder_;  // last: starts once the promises exist
+  mutable int calls = 0;
+  std::string hidden;
+  std::uint64_t changes = 0;
 };
+
+// Installs a NamePainter in `model`, which owns it; returns it for the test to inspect.
+inline NamePainter* InstallNamePainter(TStationListModel& model) {
+  auto painter = std::make_unique<NamePainter>();
+  NamePainter* const installed = painter.get();
+  model.SetRowPainter(std::move(painter));
+  return installed;
+}
 
 struct StationSpec {
   std::string key;

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include "fixtures/busy_table.h"
 #include "station_fixture.h"
 #include "stationlist/status_bar.h"
 
@@ -68,7 +69,7 @@ TEST(StatusBarTest, ABusyTableKeepsTheLastTexts) {
   FillTable(table, {{"a", {"CLN=3"}}});
   bar.UpdateStatus(table);
   FillTable(table, {{"b", {"CLN=4"}}});
-  testing::BusyTable busy(table);
+  fixtures::BusyTable busy(table);
   bar.UpdateStatus(table);  // returns at once
   EXPECT_EQ(bar.Panel(0)->text(), QString::fromUtf8("番組数：1"));
   busy.Release();

@@ -1,0 +1,21 @@
+// The rule step of a headline merge: what the merge asks of the event rules for each line.
+// The main window implements it over its rule list; tests implement it with a log.
+// Tested through tests/directory/merge_test.cpp.
+#pragma once
+
+namespace tavimo {
+
+class TGetListThread;
+class TLadioClass;
+
+class TStationRules {
+ public:
+  virtual ~TStationRules() = default;
+
+  // The rule actions for one headline line, right after the station was inserted or its
+  // fields replaced. Runs on the download thread with the station table locked, so it must
+  // not wait for the user-interface thread; an exception fails the merge.
+  virtual void ApplyEvents(TGetListThread& thread, TLadioClass& station) = 0;
+};
+
+}  // namespace tavimo
