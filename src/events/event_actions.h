@@ -1,7 +1,7 @@
 // What the rule actions ask of the program. The program's TRuleActions implements it (tray
-// balloon, task-bar flash, alert player, recorder, status bar). ApplyEvents calls it on the download
-// thread with the station table and the rule list locked, so nothing here may wait for the
-// user-interface thread: requests for it are posted with copies of their data.
+// balloon, task-bar flash, alert player, recorder, status bar). ApplyEvents calls it on the
+// download thread with the station table and the rule list locked, so nothing here may wait
+// for the user-interface thread: requests for it are posted with copies of their data.
 // Tested through tests/events_core/apply_events_test.cpp.
 #pragma once
 
