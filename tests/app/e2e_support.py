@@ -19,26 +19,50 @@ def is_inner():
     return os.environ.get(INNER) == "1"
 
 
+def start_xvfb():
+    """Starts Xvfb on a display number it chooses itself (-displayfd), so two runs at once
+    never meet on one display; returns (process, display)."""
+    read_end, write_end = os.pipe()
+    process = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    try:
+        ready, _, _ = select.select([read_end], [], [], BOUND)
+        number = os.read(read_end, 16).decode().strip() if ready else ""
+    finally:
+        os.close(read_end)
+    if not number:
+        process.kill()
+        process.wait()
+        raise RuntimeError("Xvfb did not start")
+    return process, ":" + number
+
+
 def rerun_in_session(script):
-    """Runs `script` with this process's arguments under dbus-run-session and xvfb-run -a
-    (a free display number) and returns its exit code."""
+    """Runs `script` with this process's arguments under dbus-run-session on an Xvfb display
+    of its own and returns its exit code."""
     # The accessibility bus puts its socket in the runtime folder: one of its own for each
     # run, or two runs at once meet on one bus.
     runtime = tempfile.mkdtemp(prefix="tavimo-e2e-runtime-")
     os.chmod(runtime, 0o700)
-    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, **{INNER: "1"})
-    command = ["timeout", "-k", "5", "110", "dbus-run-session", "--",
-               "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
-               sys.executable, os.path.abspath(script)] + sys.argv[1:]
-    # Two runs that pick the same free display number at once: the loser's Xvfb does not
-    # start, and it tries again with the next free number.
-    for attempt in range(3):
+    xvfb, display = start_xvfb()
+    try:
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, DISPLAY=display, **{INNER: "1"})
+        env.pop("WAYLAND_DISPLAY", None)
+        command = ["timeout", "-k", "5", "110", "dbus-run-session", "--",
+                   sys.executable, os.path.abspath(script)] + sys.argv[1:]
         run = subprocess.run(command, env=env, capture_output=True, text=True)
         sys.stdout.write(run.stdout)
         sys.stderr.write(run.stderr)
-        if "Xvfb failed to start" not in run.stderr:
-            break
-    shutil.rmtree(runtime, ignore_errors=True)
+    finally:
+        xvfb.terminate()
+        try:
+            xvfb.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+            xvfb.wait()
+        shutil.rmtree(runtime, ignore_errors=True)
     return run.returncode
 
 

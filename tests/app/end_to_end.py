@@ -5,7 +5,7 @@ Waits until the station list, read through the accessibility bus (AT-SPI), shows
 fixture's stations and the status bar their count, takes a screenshot of the screen and
 checks that it is not blank, then ends the program with SIGTERM and expects exit code 0.
 Before that, bad options and a missing display must be refused with one line. Re-runs
-itself under dbus-run-session and xvfb-run -a (a free display number), so it needs
+itself under dbus-run-session and an Xvfb display of its own, so it needs
 no display of its own; every wait is bounded.
 """
 import argparse

@@ -7,7 +7,7 @@ sound going to that sink. Through the accessibility bus the test selects a stati
 presses 再生: the sink's monitor hears the stream, and the row is marked as playing. It
 presses 再生 again: silence. Then an AAC station plays through the AAC path. Last, 録音 on
 the MP3 station records into Rec/ in the program folder until 録音 is pressed again. SIGTERM
-ends the program with exit code 0. Re-runs itself under dbus-run-session and xvfb-run -a;
+ends the program with exit code 0. Re-runs itself under dbus-run-session on an Xvfb display of its own;
 every wait is bounded.
 """
 import argparse

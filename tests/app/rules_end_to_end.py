@@ -6,7 +6,7 @@ A copy of the binary in a folder of its own, with an Events.ini written as a use
 Xvfb against the headline fixture server. Its list, read through the accessibility bus,
 shows the hidden station as "[Denied]"; its recording rule records a loopback stream into
 the rule's folder byte for byte; after SIGTERM (exit code 0) Events.ini holds the rules in
-canonical form. Re-runs itself under dbus-run-session and xvfb-run -a; every wait is bounded.
+canonical form. Re-runs itself under dbus-run-session on an Xvfb display of its own; every wait is bounded.
 """
 import argparse
 import os
