@@ -41,6 +41,7 @@ TForm1::TForm1(TProgramOptions options, TAudioOutput output, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)) {
   // The audio output opens first; the list it repaints comes later.
   Player = std::make_unique<TStreamPlayer>(std::move(output), [this] {
+    PlayingKey = Player->PlayingKey();
     if (ListModel != nullptr) ListModel->Repaint();
   });
   table_ = std::make_unique<TStationTable>();
@@ -65,6 +66,13 @@ void TForm1::ConnectComponents() {
   connect(ToolRecord, &QToolButton::toggled, this, &TForm1::ToolRecordClick);
   connect(ToolWMPPlay, &QToolButton::clicked, this, &TForm1::ToolWMPPlayClick);
   connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
+  connect(Player.get(), &TStreamPlayer::StateChanged, this, [this](TPlayState state) {
+    // While a stream opens the button stays down; pressing it again gives up.
+    const QString connecting = state == TPlayState::Connecting ? QStringLiteral("接続中…") : QString();
+    ToolPlay->setToolTip(connecting);
+    ToolPlay->setAccessibleDescription(connecting);
+  });
+  connect(Player.get(), &TStreamPlayer::Failed, this, &TForm1::ApplicationEvents1Exception);
   connect(Panel1->C1, &QAction::triggered, this, &TForm1::C1Click);
 
   const TMainActions& a = *Actions;
@@ -260,8 +268,8 @@ void TForm1::ApplicationEvents1Exception(const QString& message) {
 
 void TForm1::ToolPlayClick() {
   const bool down = ToolPlay->isChecked();
-  // The player reads the station while a stream opens (up to 5 s), so it gets a copy of
-  // the fields and the merge is not held up. A click during a merge is not taken.
+  // The player gets a copy of the fields, so the merge is not held up. A click during a
+  // merge is not taken.
   std::unique_lock lock(table_->Mutex(), std::try_to_lock);
   if (!lock.owns_lock()) {
     SetDown(ToolPlay, !down);
@@ -277,13 +285,16 @@ void TForm1::ToolPlayClick() {
 void TForm1::ToolRecordClick() {
   // The recorder locks the table only while it reads the station; a merge holds the lock
   // for its own changes alone and never waits for this thread meanwhile.
-  SetDown(ToolRecord, Recorder->ToolRecordClick(ToolRecord->isChecked(), SelectedStation,
-                                               table_->Mutex(), [this] { ListModel->Repaint(); }));
+  SetDown(ToolRecord, tavimo::ToolRecordClick(*Recorder, ToolRecord->isChecked(), SelectedStation,
+                                             table_->Mutex(), [this] { ListModel->Repaint(); }));
 }
 
 void TForm1::ToolWMPPlayClick() {
   std::unique_lock lock(table_->Mutex(), std::try_to_lock);
-  if (lock.owns_lock()) tavimo::ToolWMPPlayClick(SelectedStation);
+  if (!lock.owns_lock()) return;
+  const std::string failure = tavimo::ToolWMPPlayClick(SelectedStation);
+  lock.unlock();
+  if (!failure.empty()) ApplicationEvents1Exception(QString::fromStdString(failure));
 }
 
 void TForm1::TrackBar1Change(int position) { Player->TrackBar1Change(position); }

@@ -21,8 +21,9 @@
 #include "app/rule_actions.h"
 #include "audio/alert_player.h"
 #include "audio/audio_engine.h"
-#include "audio/xy_graph.h"
+#include "audio/record_button.h"
 #include "audio/stream_player.h"
+#include "audio/xy_graph.h"
 #include "audio/stream_recorder.h"
 #include "directory/headline_refresh.h"
 #include "directory/list_window.h"
@@ -65,6 +66,7 @@ class TForm1 : public QMainWindow, public TListWindow {
   // AlertPlaying the alert player's
   TLadioClass* SelectedStation = nullptr;
   std::string SelectedKey;
+  std::string PlayingKey;  // the list's copy of the player's, taken at each repaint
   int SortColumn = 0;
   int SortDirection = 1;
   std::string ProgramFolder;

@@ -87,7 +87,7 @@ void TForm1::CreateComponents() {
   left->addWidget(Splitter3, 1);
 
   ListView1 = MakeStationList(Splitter3);
-  ListModel = new TStationListModel(*table_, Player->PlayingKey(), ListView1);
+  ListModel = new TStationListModel(*table_, PlayingKey, ListView1);
   ListDelegate = new TStationDelegate(*table_, nullptr, ListView1);
   ListView1->setModel(ListModel);
   ListDelegate->Attach(ListView1);

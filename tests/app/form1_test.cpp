@@ -275,6 +275,12 @@ TEST_F(Form1Test, AScreenReadersToggleActionPressesPlayAsAClickDoes) {
   ClickRow(0);
   play->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_TRUE(form->ToolPlay->isChecked());
+  // While the stream opens the button says so; the failed open ends that and is shown.
+  EXPECT_EQ(form->ToolPlay->accessibleDescription(), QStringLiteral("接続中…"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->Player->State() != TPlayState::Connecting; }, kBoundMs));
+  EXPECT_TRUE(form->ToolPlay->isChecked());
+  EXPECT_EQ(form->ToolPlay->accessibleDescription(), QString());
+  EXPECT_FALSE(form->StatusBar2->Panel(5)->text().isEmpty());
   EXPECT_EQ(form->Player->PlayingKey(), form->SelectedKey);  // marked, though nothing sounds
   EXPECT_TRUE(form->ListModel->data(form->ListModel->index(0, 0), TStationListModel::PlayingRole).toBool());
 }
