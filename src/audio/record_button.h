@@ -1,5 +1,6 @@
 // The record button's steps (ToolRecord) over the recorder: the start waits for the
-// recording, handling the window's events meanwhile. Tested by tests/audio/record_button_test.cpp.
+// recording, handling the window's events meanwhile.
+// Tested by tests/audio/record_button_test.cpp.
 #pragma once
 
 #include <functional>

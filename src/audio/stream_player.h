@@ -1,6 +1,7 @@
 // The in-program player of the main window: the stream of the station now playing, its key,
 // the volume slider's effect and the play button's steps, over the audio engine, whose
-// reports come back to the UI thread as queued calls. Tested by tests/audio/stream_player_test.cpp.
+// reports come back to the UI thread as queued calls.
+// Tested by tests/audio/stream_player_test.cpp.
 #pragma once
 
 #include <QObject>
