@@ -82,10 +82,12 @@ class TAudioEngine::Worker {
       if (timers_.empty()) {
         wake_.wait(lock);
       } else {
-        const auto next = std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
-          return a.first < b.first;
-        });
-        wake_.wait_until(lock, next->first);
+        // A copy: At() may grow timers_ while this waits unlocked.
+        const Clock::time_point next =
+            std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
+              return a.first < b.first;
+            })->first;
+        wake_.wait_until(lock, next);
       }
     }
     auto timers = std::move(timers_);

@@ -63,15 +63,8 @@ class SilentServer {
       std::vector<pollfd> watched{{listener_.Get(), POLLIN, 0}};
       for (const Connection& connection : connections) watched.push_back({connection.socket.Get(), POLLIN, 0});
       ::poll(watched.data(), watched.size(), 20);
-      if (watched[0].revents & POLLIN) {
-        fixtures::SocketFd socket(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (socket) {
-          ++accepted_;
-          connections.push_back({std::move(socket), std::chrono::steady_clock::now() + hold_});
-        }
-      }
       const auto now = std::chrono::steady_clock::now();
-      for (std::size_t i = connections.size(); i-- > 0;) {
+      for (std::size_t i = watched.size() - 1; i-- > 0;) {
         bool closed = now >= connections[i].until;
         if (watched[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) {
           char buffer[4096];
@@ -82,6 +75,13 @@ class SilentServer {
           }
         }
         if (closed) connections.erase(connections.begin() + static_cast<long>(i));
+      }
+      if (watched[0].revents & POLLIN) {
+        fixtures::SocketFd socket(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (socket) {
+          ++accepted_;
+          connections.push_back({std::move(socket), now + hold_});
+        }
       }
     }
   }
