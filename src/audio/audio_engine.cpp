@@ -143,7 +143,7 @@ struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
   }
 
   // Worker: a message of the pipeline, or the time limit. The first outcome of an open
-  // counts; after Ready only the end does.
+  // counts; after Ready only the end does (the time limit of the open no longer applies).
   void Take(Report report, const std::string& text) {
     TStreamEvent event = TStreamEvent::Ready;
     std::string reason;
@@ -159,7 +159,8 @@ struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
           error = report == Report::EndOfStream ? "the stream ended before it gave any audio" : text;
         }
       } else if (phase == Phase::Ready || phase == Phase::Playing || phase == Phase::Paused) {
-        if (report == Report::Ready) return;  // a pause or a resume has settled
+        // A pause or a resume that has settled, or the open's limit passing: nothing.
+        if (report == Report::Ready || report == Report::TimedOut) return;
         phase = Phase::Ended;
         event = TStreamEvent::Ended;
         error = text;

@@ -148,6 +148,13 @@ TEST_F(StreamPlayerTest, VolumeSliderAppliesAtEveryChangeAlsoBeforePlaying) {
   EXPECT_LT(fixtures::Rms(pulse_->RecordMonitor(500ms)), 5.0);
   player->TrackBar1Change(100);
   EXPECT_TRUE(WaitHandlingEvents([&] { return fixtures::Rms(pulse_->RecordMonitor(300ms)) > 200.0; }, kBound));
+  // Past the open's time limit it plays on, and the graph still reads it.
+  WaitHandlingEvents([] { return false; }, TAudioEngine::kOpenTimeout + 1s);
+  EXPECT_EQ(player->State(), TPlayState::Playing);
+  EXPECT_TRUE(Playing(*player));
+  std::array<float, kFftBins> magnitudes{};
+  EXPECT_TRUE(player->GetFFT(magnitudes));
+  EXPECT_TRUE(failures_.empty());
   // Destroyed while playing: the stream is stopped and freed, then the output released.
   player.reset();
   EXPECT_TRUE(WaitUntil([&] { return TailRms(pulse_->RecordMonitor(800ms)) < 5.0; }, kBound));

@@ -99,6 +99,7 @@ TEST_F(AudioEngineTest, InvalidHandlesAreAnsweredWithoutEffect) {
 TEST_F(AudioEngineTest, StopPausesEveryStreamAndStartResumesThem) {
   TAudioEngine engine(PulseOutput());
   ASSERT_TRUE(engine.Init());
+  const auto created = std::chrono::steady_clock::now();
   const TStreamHandle handle = OpenAndWait(engine, reports_, icecast_->Url(IcecastServer::kOggMount)).handle;
   ASSERT_NE(handle, 0u);
   ASSERT_TRUE(engine.ChannelPlay(handle));
@@ -110,6 +111,13 @@ TEST_F(AudioEngineTest, StopPausesEveryStreamAndStartResumesThem) {
   EXPECT_EQ(engine.ChannelIsActive(handle), TChannelState::Playing);
   // Resuming may take a moment on a loaded machine; the sound must come back.
   EXPECT_TRUE(WaitUntil([&] { return fixtures::Rms(pulse_->RecordMonitor(300ms)) > 200.0; }, kBound));
+  // Past the open's time limit the stream plays on, with no report but its Ready.
+  const auto past_limit = std::max<std::chrono::steady_clock::duration>(
+      created + TAudioEngine::kOpenTimeout + 1s - std::chrono::steady_clock::now(), {});
+  EXPECT_FALSE(WaitUntil([&] { return reports_.All().size() > 1; },
+                         std::chrono::duration_cast<std::chrono::milliseconds>(past_limit)));
+  EXPECT_EQ(engine.ChannelIsActive(handle), TChannelState::Playing);
+  EXPECT_EQ(reports_.All().size(), 1u);
 }
 
 TEST_F(AudioEngineTest, AFailedOpenReportsGStreamersReason) {
