@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -32,8 +33,12 @@ int Play(const std::string& url, int seconds) {
   clock_gettime(CLOCK_MONOTONIC, &now);
   std::printf("play %.6f\n", static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9);
   std::fflush(stdout);
-  const tavimo::TStreamHandle handle = engine.StreamCreateURL(url);
-  if (handle == 0 || !engine.ChannelPlay(handle)) return 1;
+  std::promise<bool> ready;
+  const tavimo::TStreamHandle handle = engine.StreamCreateURL(
+      url, [&ready](tavimo::TStreamHandle, tavimo::TStreamEvent event, const std::string&) {
+        if (event != tavimo::TStreamEvent::Ended) ready.set_value(event == tavimo::TStreamEvent::Ready);
+      });
+  if (handle == 0 || !ready.get_future().get() || !engine.ChannelPlay(handle)) return 1;
   std::this_thread::sleep_for(std::chrono::seconds(seconds));  // the length of the run
   engine.Stop();
   engine.StreamFree(handle);

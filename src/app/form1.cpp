@@ -67,6 +67,15 @@ void TForm1::ConnectComponents() {
   connect(ToolRecord, &QToolButton::toggled, this, &TForm1::ToolRecordClick);
   connect(ToolWMPPlay, &QToolButton::clicked, this, &TForm1::ToolWMPPlayClick);
   connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
+  TStreamPlayer& player = session_.Player();
+  connect(&player, &TStreamPlayer::StateChanged, this, [this, &player](TPlayState state) {
+    // While a stream opens the button stays down; pressing it again gives up.
+    const QString connecting = state == TPlayState::Connecting ? QStringLiteral("接続中…") : QString();
+    ToolPlay->setToolTip(connecting);
+    ToolPlay->setAccessibleDescription(connecting);
+    ListModel1->SetPlayingKey(player.PlayingKey());
+  });
+  connect(&player, &TStreamPlayer::Failed, this, &TForm1::ApplicationEvents1Exception);
 
   const TMainActions& a = *Actions;
   connect(a.ActionExit, &QAction::triggered, this, &TForm1::ActionExitExecute);
@@ -227,8 +236,8 @@ void TForm1::ApplicationEvents1Exception(const QString& message) {
 
 void TForm1::ToolPlayClick() {
   const bool down = ToolPlay->isChecked();
-  // The player reads the station while a stream opens, so it gets a copy of the fields and
-  // the merge is not held up. A click during a merge is not taken.
+  // The player gets a copy of the fields, so the merge is not held up. A click during a
+  // merge is not taken.
   std::unique_lock lock(table_.Mutex(), std::try_to_lock);
   if (!lock.owns_lock()) {
     SetDown(ToolPlay, !down);
@@ -246,15 +255,17 @@ void TForm1::ToolPlayClick() {
 void TForm1::ToolRecordClick() {
   // The recorder locks the table only while it reads the station; a merge holds the lock
   // for its own changes alone and never waits for this thread meanwhile.
-  SetDown(ToolRecord, session_.Recorder().ToolRecordClick(ToolRecord->isChecked(), selected_station_,
-                                                          table_.Mutex(), [this] { RepaintList(); }));
+  SetDown(ToolRecord, tavimo::ToolRecordClick(session_.Recorder(), ToolRecord->isChecked(),
+                                             selected_station_, table_.Mutex(),
+                                             [this] { RepaintList(); }));
 }
 
 void TForm1::ToolWMPPlayClick() {
   std::unique_lock lock(table_.Mutex(), std::try_to_lock);
-  if (!lock.owns_lock() || selected_station_ == nullptr) return;
-  if (!tavimo::ToolWMPPlayClick(selected_station_))
-    ApplicationEvents1Exception(QStringLiteral("メディアプレーヤーを起動できません"));
+  if (!lock.owns_lock()) return;
+  const std::string failure = tavimo::ToolWMPPlayClick(selected_station_);
+  lock.unlock();
+  if (!failure.empty()) ApplicationEvents1Exception(QString::fromStdString(failure));
 }
 
 void TForm1::TrackBar1Change(int position) { session_.Player().TrackBar1Change(position); }

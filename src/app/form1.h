@@ -20,6 +20,7 @@
 #include "app/rule_actions.h"
 #include "app/session.h"
 #include "app/session_window.h"
+#include "audio/record_button.h"
 #include "audio/xy_graph.h"
 #include "directory/station_rules.h"
 #include "stationlist/detail_panel.h"

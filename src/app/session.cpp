@@ -71,7 +71,8 @@ void TSession::End() {
   // The merge runs the rules, which start recordings: it ends before they are asked to.
   DetachWindow();
   EndRecordings();
-  player_.reset();
+  // The sound stops (a stream still opening is given up); the output closes with the session.
+  player_->ToolPlayClick(false, nullptr, {});
   if (const std::string error = store_.Save(rules_); !error.empty()) ReportOnStderr(error);
 }
 

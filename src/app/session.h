@@ -60,7 +60,7 @@ class TSession {
 
   // The end, once: no more user input; the window's timers stop; the download is cut off
   // and waited for; the recordings are asked to end and waited for (kRecordingsWait); the
-  // player stops and its output closes; the rules are saved. Failures go to stderr.
+  // player stops; the rules are saved. Failures go to stderr.
   void End();
   bool Ended() const { return ended_; }
   // False when recordings still ran when the end's wait ran out: the program must then

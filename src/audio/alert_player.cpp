@@ -5,11 +5,14 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
+#include "audio/device_providers.h"
 
 namespace tavimo {
 
-TAlertPlayer::TAlertPlayer(QObject* parent)
-    : QObject(parent), player_(new QMediaPlayer(this)), output_(new QAudioOutput(this)) {
+TAlertPlayer::TAlertPlayer(QObject* parent) : QObject(parent) {
+  KeepVulkanDeviceProviderOff();  // before Qt Multimedia starts its device monitor
+  player_ = new QMediaPlayer(this);
+  output_ = new QAudioOutput(this);
   player_->setObjectName("WindowsMediaPlayer1");
   output_->setVolume(0.5f);
   player_->setAudioOutput(output_);

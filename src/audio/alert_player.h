@@ -26,8 +26,8 @@ class TAlertPlayer : public QObject {
   QMediaPlayer* WindowsMediaPlayer1() const { return player_; }
 
  private:
-  QMediaPlayer* player_;
-  QAudioOutput* output_;
+  QMediaPlayer* player_ = nullptr;
+  QAudioOutput* output_ = nullptr;
   bool alert_playing_ = false;
 };
 

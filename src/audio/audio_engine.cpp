@@ -1,39 +1,185 @@
 // TAudioEngine: one GStreamer pipeline per stream, souphttpsrc ! queue ! decoder !
 // audioconvert ! audioresample ! 44.1 kHz stereo float ! volume ! sink, with a buffer probe
-// in front of the volume that feeds the stream's FFT tap.
+// in front of the volume that feeds the stream's FFT tap. State changes run on the worker;
+// a bus sync handler passes each pipeline's messages to it.
 #include "audio/audio_engine.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "audio/gst_handles.h"
 
 namespace tavimo {
 
-struct TAudioEngine::Stream {
+// One thread that runs posted jobs in order and watches the open time limits.
+class TAudioEngine::Worker {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  Worker() : thread_([this] { Run(); }) {}
+  // Runs the jobs still queued (the NULL transitions of freed streams), then ends.
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  void Post(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+  // `expired` runs on the worker at `deadline` unless the worker ends first.
+  void At(Clock::time_point deadline, std::function<void()> expired) {
+    {
+      std::lock_guard lock(mutex_);
+      timers_.emplace_back(deadline, std::move(expired));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (!jobs_.empty()) {
+        std::function<void()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        job();
+        job = nullptr;  // what it holds goes on this thread, unlocked
+        lock.lock();
+        continue;
+      }
+      if (stopping_) break;
+      const auto now = Clock::now();
+      const auto due = std::find_if(timers_.begin(), timers_.end(),
+                                    [&](const auto& timer) { return timer.first <= now; });
+      if (due != timers_.end()) {
+        std::function<void()> expired = std::move(due->second);
+        timers_.erase(due);
+        lock.unlock();
+        expired();
+        expired = nullptr;
+        lock.lock();
+        continue;
+      }
+      if (timers_.empty()) {
+        wake_.wait(lock);
+      } else {
+        // A copy: At() may grow timers_ while this waits unlocked.
+        const Clock::time_point next =
+            std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
+              return a.first < b.first;
+            })->first;
+        wake_.wait_until(lock, next);
+      }
+    }
+    auto timers = std::move(timers_);
+    lock.unlock();
+  }
+
+  std::mutex mutex_;  // guards jobs_, timers_ and stopping_
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::pair<Clock::time_point, std::function<void()>>> timers_;
+  bool stopping_ = false;
+  std::thread thread_;  // last: starts once the rest exists
+};
+
+struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
+  enum class Phase { Opening, Ready, Playing, Paused, Ended, Failed };
+  enum class Report { Ready, Error, EndOfStream, TimedOut };
+
   TFftTap tap;  // declared first: the probe that feeds it is gone before it is
-  GstElementPtr pipeline;
-  GstElement* volume = nullptr;  // owned by the pipeline
+  TStreamHandle handle = 0;
+  Worker* worker = nullptr;
+  GstElementPtr pipeline;  // built by the owner, then touched on the worker alone
+  GstObject* pipeline_object = nullptr;  // for the bus handler's comparison; never deref'd
+  GstElement* volume = nullptr;  // owned by the pipeline; set by the owner
   GstBusPtr bus;
-  bool played = false;
-  bool paused_by_stop = false;
-  bool ended = false;
+
+  std::mutex mutex;  // guards phase and error
+  Phase phase = Phase::Opening;
+  std::string error;
+
+  std::mutex callback_mutex;  // guards callback; held while it runs
+  TStreamCallback callback;
 
   Stream() = default;
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
-  // NULL joins the streaming threads, so no probe runs once it returns.
-  ~Stream() {
-    if (pipeline) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+  ~Stream() { TearDown(); }
+
+  // Worker: NULL joins the streaming threads, so no probe or bus handler runs after it.
+  void TearDown() {
+    if (!pipeline) return;
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+    pipeline.reset();
+    bus.reset();
   }
 
-  // Takes the end of stream and errors off the bus.
-  void Poll() {
-    while (GstMessagePtr message{gst_bus_pop_filtered(
-               bus.get(), static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))}) {
-      ended = true;
+  void SetState(GstState state) {
+    if (pipeline && gst_element_set_state(pipeline.get(), state) == GST_STATE_CHANGE_FAILURE) {
+      Take(Report::Error, "the stream's pipeline refused the state " +
+                              std::string(gst_element_state_get_name(state)));
     }
+  }
+
+  // Worker: a message of the pipeline, or the time limit. The first outcome of an open
+  // counts; after Ready only the end does (the time limit of the open no longer applies).
+  void Take(Report report, const std::string& text) {
+    TStreamEvent event = TStreamEvent::Ready;
+    std::string reason;
+    {
+      std::lock_guard lock(mutex);
+      if (phase == Phase::Opening) {
+        if (report == Report::Ready) {
+          phase = Phase::Ready;
+          event = TStreamEvent::Ready;
+        } else {
+          phase = Phase::Failed;
+          event = TStreamEvent::Failed;
+          error = report == Report::EndOfStream ? "the stream ended before it gave any audio" : text;
+        }
+      } else if (phase == Phase::Ready || phase == Phase::Playing || phase == Phase::Paused) {
+        // A pause or a resume that has settled, or the open's limit passing: nothing.
+        if (report == Report::Ready || report == Report::TimedOut) return;
+        phase = Phase::Ended;
+        event = TStreamEvent::Ended;
+        error = text;
+      } else {
+        return;
+      }
+      reason = error;
+    }
+    if (event == TStreamEvent::Failed && pipeline) {
+      gst_element_set_state(pipeline.get(), GST_STATE_NULL);  // lets the connection go now
+    }
+    std::lock_guard lock(callback_mutex);
+    if (callback) callback(handle, event, reason);
+  }
+
+  void Post(Report report, std::string text) {
+    const std::shared_ptr<Stream> self = weak_from_this().lock();
+    if (!self) return;  // being destroyed: nobody listens
+    worker->Post([self, report, text = std::move(text)] { self->Take(report, text); });
   }
 };
 
@@ -84,6 +230,32 @@ GstPadProbeReturn FeedTap(GstPad*, GstPadProbeInfo* info, gpointer tap) {
   return GST_PAD_PROBE_OK;
 }
 
+// Streaming threads (and the worker): each message the engine needs goes to the worker;
+// the bus itself is never popped, so everything is dropped here.
+GstBusSyncReply PassToWorker(GstBus*, GstMessage* message, gpointer data) {
+  auto* stream = static_cast<TAudioEngine::Stream*>(data);
+  using Report = TAudioEngine::Stream::Report;
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+      if (GST_MESSAGE_SRC(message) == stream->pipeline_object) stream->Post(Report::Ready, {});
+      break;
+    case GST_MESSAGE_EOS:
+      stream->Post(Report::EndOfStream, {});
+      break;
+    case GST_MESSAGE_ERROR: {
+      GError* error = nullptr;
+      gst_message_parse_error(message, &error, nullptr);
+      std::string text = error != nullptr && error->message != nullptr ? error->message : "GStreamer error";
+      if (error != nullptr) g_error_free(error);
+      stream->Post(Report::Error, std::move(text));
+      break;
+    }
+    default:
+      break;
+  }
+  return GST_BUS_DROP;
+}
+
 }  // namespace
 
 TAudioEngine::TAudioEngine(TAudioOutput output) : output_(std::move(output)) {
@@ -93,9 +265,14 @@ TAudioEngine::TAudioEngine(TAudioOutput output) : output_(std::move(output)) {
     if (error != nullptr) g_error_free(error);
     throw std::runtime_error(message);
   }
+  try {
+    worker_ = std::make_unique<Worker>();
+  } catch (const std::system_error& failure) {
+    throw std::runtime_error(std::string("the audio engine's thread did not start: ") + failure.what());
+  }
 }
 
-TAudioEngine::~TAudioEngine() { Free(); }
+TAudioEngine::~TAudioEngine() { Free(); }  // then worker_ runs the NULL transitions and ends
 
 bool TAudioEngine::Init() {
   GstElementFactory* factory = gst_element_factory_find(SinkFactory(output_.kind));
@@ -107,7 +284,7 @@ bool TAudioEngine::Init() {
 }
 
 void TAudioEngine::Free() {
-  streams_.clear();
+  while (!streams_.empty()) StreamFree(streams_.begin()->first);
   open_ = false;
   running_ = false;
 }
@@ -123,9 +300,12 @@ bool TAudioEngine::Start() {
   if (!open_) return false;
   running_ = true;
   for (auto& [handle, stream] : streams_) {
-    if (!stream->paused_by_stop) continue;
-    stream->paused_by_stop = false;
-    gst_element_set_state(stream->pipeline.get(), GST_STATE_PLAYING);
+    {
+      std::lock_guard lock(stream->mutex);
+      if (stream->phase != Stream::Phase::Paused) continue;
+      stream->phase = Stream::Phase::Playing;
+    }
+    worker_->Post([stream] { stream->SetState(GST_STATE_PLAYING); });
   }
   return true;
 }
@@ -134,28 +314,45 @@ bool TAudioEngine::Stop() {
   if (!open_) return false;
   running_ = false;
   for (auto& [handle, stream] : streams_) {
-    stream->Poll();
-    if (!stream->played || stream->ended || stream->paused_by_stop) continue;
-    stream->paused_by_stop = true;
-    gst_element_set_state(stream->pipeline.get(), GST_STATE_PAUSED);
+    {
+      std::lock_guard lock(stream->mutex);
+      if (stream->phase != Stream::Phase::Playing) continue;
+      stream->phase = Stream::Phase::Paused;
+    }
+    worker_->Post([stream] { stream->SetState(GST_STATE_PAUSED); });
   }
   return true;
 }
 
-TStreamHandle TAudioEngine::StreamCreateURL(const std::string& url) {
-  return Create(url, Path::General);
+TStreamHandle TAudioEngine::StreamCreateURL(const std::string& url, TStreamCallback callback) {
+  return Create(url, Path::General, std::move(callback));
 }
 
-TStreamHandle TAudioEngine::AacStreamCreateURL(const std::string& url) {
-  return Create(url, Path::Aac);
+TStreamHandle TAudioEngine::AacStreamCreateURL(const std::string& url, TStreamCallback callback) {
+  return Create(url, Path::Aac, std::move(callback));
 }
 
-TStreamHandle TAudioEngine::Create(const std::string& url, Path path) {
+TStreamHandle TAudioEngine::Create(const std::string& url, Path path, TStreamCallback callback) {
   if (!open_) return 0;
-  auto stream = std::make_unique<Stream>();
-  if (!Build(*stream, url, path) || !WaitUntilReady(*stream)) return 0;
+  auto stream = std::make_shared<Stream>();
+  stream->worker = worker_.get();
+  if (!Build(*stream, url, path)) {
+    worker_->Post([stream] { stream->TearDown(); });
+    return 0;
+  }
   const TStreamHandle handle = ++last_handle_;
-  streams_.emplace(handle, std::move(stream));
+  stream->handle = handle;
+  stream->callback = std::move(callback);
+  gst_bus_set_sync_handler(stream->bus.get(), &PassToWorker, stream.get(), nullptr);
+  streams_.emplace(handle, stream);
+  worker_->Post([stream] { stream->SetState(GST_STATE_PAUSED); });
+  const std::weak_ptr<Stream> watched = stream;
+  worker_->At(Worker::Clock::now() + kOpenTimeout, [watched] {
+    if (const auto stream = watched.lock()) {
+      stream->Take(Stream::Report::TimedOut, "the stream gave no audio within " +
+                                                 std::to_string(kOpenTimeout.count()) + " s");
+    }
+  });
   return handle;
 }
 
@@ -163,6 +360,7 @@ bool TAudioEngine::Build(Stream& stream, const std::string& url, Path path) {
   stream.pipeline.reset(gst_pipeline_new(nullptr));
   if (!stream.pipeline) return false;
   GstElement* pipeline = stream.pipeline.get();
+  stream.pipeline_object = GST_OBJECT(pipeline);
   stream.bus.reset(gst_element_get_bus(pipeline));
 
   GstElement* source = AddElement(pipeline, "souphttpsrc");
@@ -218,53 +416,52 @@ bool TAudioEngine::Build(Stream& stream, const std::string& url, Path path) {
   return true;
 }
 
-// Ready once the sink holds its first buffer (preroll); false when the stream fails or the
-// limit passes first.
-bool TAudioEngine::WaitUntilReady(Stream& stream) {
-  GstElement* pipeline = stream.pipeline.get();
-  if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return false;
-  const auto deadline = std::chrono::steady_clock::now() + kOpenTimeout;
-  for (;;) {
-    const auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) return false;
-    GstMessagePtr message{gst_bus_timed_pop_filtered(
-        stream.bus.get(), std::chrono::duration_cast<std::chrono::nanoseconds>(left).count(),
-        static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR | GST_MESSAGE_EOS))};
-    if (!message) return false;
-    if (GST_MESSAGE_TYPE(message.get()) != GST_MESSAGE_ASYNC_DONE) return false;
-    if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline)) return true;
-  }
-}
-
-TAudioEngine::Stream* TAudioEngine::Find(TStreamHandle handle) {
+std::shared_ptr<TAudioEngine::Stream> TAudioEngine::Find(TStreamHandle handle) {
   const auto found = streams_.find(handle);
-  return found == streams_.end() ? nullptr : found->second.get();
+  return found == streams_.end() ? nullptr : found->second;
 }
 
 bool TAudioEngine::ChannelPlay(TStreamHandle handle) {
-  Stream* stream = Find(handle);
+  const std::shared_ptr<Stream> stream = Find(handle);
   if (stream == nullptr || !running_) return false;
-  stream->Poll();
-  if (stream->ended) return false;
-  if (gst_element_set_state(stream->pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    return false;
+  {
+    std::lock_guard lock(stream->mutex);
+    if (stream->phase != Stream::Phase::Ready && stream->phase != Stream::Phase::Playing) return false;
+    stream->phase = Stream::Phase::Playing;
   }
-  stream->played = true;
+  worker_->Post([stream] { stream->SetState(GST_STATE_PLAYING); });
   return true;
 }
 
-bool TAudioEngine::StreamFree(TStreamHandle handle) { return streams_.erase(handle) > 0; }
+bool TAudioEngine::StreamFree(TStreamHandle handle) {
+  const auto found = streams_.find(handle);
+  if (found == streams_.end()) return false;
+  std::shared_ptr<Stream> stream = std::move(found->second);
+  streams_.erase(found);
+  {
+    std::lock_guard lock(stream->callback_mutex);  // waits for a callback that runs now
+    stream->callback = nullptr;
+  }
+  worker_->Post([stream = std::move(stream)] { stream->TearDown(); });
+  return true;
+}
 
 TChannelState TAudioEngine::ChannelIsActive(TStreamHandle handle) {
-  Stream* stream = Find(handle);
+  const std::shared_ptr<Stream> stream = Find(handle);
   if (stream == nullptr) return TChannelState::Stopped;
-  stream->Poll();
-  if (stream->ended || !stream->played) return TChannelState::Stopped;
-  return stream->paused_by_stop ? TChannelState::Paused : TChannelState::Playing;
+  std::lock_guard lock(stream->mutex);
+  switch (stream->phase) {
+    case Stream::Phase::Playing:
+      return TChannelState::Playing;
+    case Stream::Phase::Paused:
+      return TChannelState::Paused;
+    default:
+      return TChannelState::Stopped;
+  }
 }
 
 bool TAudioEngine::ChannelGetFFT(TStreamHandle handle, std::span<float, kFftBins> magnitudes) {
-  Stream* stream = Find(handle);
+  const std::shared_ptr<Stream> stream = Find(handle);
   if (stream == nullptr) return false;
   stream->tap.Spectrum(magnitudes);
   return true;

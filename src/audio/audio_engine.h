@@ -1,10 +1,11 @@
 // The audio engine: our stand-in for the stream-playing audio library, over GStreamer. One
 // output, a volume for all of it, network streams by handle and the spectrum of what a
-// stream plays. Tested by tests/audio/audio_engine_test.cpp (icecast2, PulseAudio null sink).
+// stream plays. Tested by tests/audio_core/audio_engine_test.cpp (icecast2, PulseAudio).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -30,31 +31,47 @@ using TStreamHandle = std::uint32_t;
 
 enum class TChannelState { Stopped = 0, Playing, Paused };
 
-// State contract. Every call is made on one thread (the UI thread); GStreamer decodes and
-// plays on threads of its own.
+// What a stream reports of itself, once each at most:
+// - Ready: it has audio ready to play (the open succeeded).
+// - Failed: it could not be opened (GStreamer's error text, or the time limit passed).
+// - Ended: after Ready, the server ended it (no text) or it failed (GStreamer's text).
+enum class TStreamEvent { Ready, Failed, Ended };
+using TStreamCallback =
+    std::function<void(TStreamHandle handle, TStreamEvent event, const std::string& error)>;
+
+// State contract. Every call is made on one thread, the owner's (the UI thread). The
+// engine changes pipeline states (preroll, play, pause, NULL) on a worker thread of its own
+// and GStreamer streams on threads of its own; no call waits for the network or for a
+// state change, except the destructor (below).
 // - The output is closed until Init() and again after Free(). While it is closed no stream
 //   can be created (handle 0) and there are none.
 // - Open, the output is running until Stop() and again after Start(). Stop() pauses every
 //   playing stream; Start() resumes them. ChannelPlay fails while the output is stopped.
 // - SetVolume(0..100) is the level of the whole output, kept across Stop/Start and applied
 //   to every stream, also to streams created later. 0 is silent. It works while closed too.
-// - StreamCreateURL blocks its caller until the stream has audio ready to play, at most
-//   kOpenTimeout; it gives 0 when the stream cannot be opened in that time. A new stream
-//   does not play until ChannelPlay. Handles count up from 1 and are never given twice.
+// - StreamCreateURL returns the new stream's handle at once and opens it in the
+//   background: `callback` gets Ready, or Failed with the reason when the stream has no
+//   audio within kOpenTimeout. A new stream does not play until ChannelPlay, which fails
+//   before Ready. Handles count up from 1 and are never given twice.
+// - The callback runs on the worker thread, never after StreamFree of its stream (or Free,
+//   or the destructor) has returned, and must not call the engine.
 // - A handle that is 0, freed or was never given is invalid: every call with it returns
 //   false (or Stopped) and changes nothing; that is never an error.
-// - ChannelIsActive is Stopped for an invalid handle, a stream not yet played and a stream
-//   that ended (the server closed it or it failed); Paused while the output is stopped, and
-//   Playing otherwise (also while it waits for data).
+// - ChannelIsActive is Stopped for an invalid handle, a stream still opening, failed, not
+//   yet played or ended; Paused while the output is stopped, and Playing otherwise (also
+//   while it waits for data). It answers from what was asked and reported, at once.
 // - ChannelGetFFT gives the spectrum of the last 512 samples the stream played, taken
 //   before the volume, so a silenced output still shows its spectrum.
+// - Freeing a stream, also one that is opening, gives up its connection; its pipeline is
+//   set to NULL on the worker. The destructor frees every stream and joins the worker,
+//   which waits for those NULL transitions (GStreamer bounds them).
 class TAudioEngine {
  public:
   static constexpr std::chrono::seconds kOpenTimeout{5};
 
-  // Throws std::runtime_error when GStreamer cannot be initialised.
+  // Throws std::runtime_error when GStreamer cannot be initialised or no thread can start.
   explicit TAudioEngine(TAudioOutput output);
-  ~TAudioEngine();  // frees every stream and the output
+  ~TAudioEngine();
   TAudioEngine(const TAudioEngine&) = delete;
   TAudioEngine& operator=(const TAudioEngine&) = delete;
 
@@ -66,28 +83,31 @@ class TAudioEngine {
   bool Stop();
 
   // The general path decodes whatever the stream holds (MP3, Ogg Vorbis and more); the AAC
-  // path decodes AAC and HE-AAC (ADTS) alone.
-  TStreamHandle StreamCreateURL(const std::string& url);
-  TStreamHandle AacStreamCreateURL(const std::string& url);
+  // path decodes AAC and HE-AAC (ADTS) alone. 0 when the output is closed or the pipeline
+  // cannot be built (a missing plugin); the callback is then never called.
+  TStreamHandle StreamCreateURL(const std::string& url, TStreamCallback callback);
+  TStreamHandle AacStreamCreateURL(const std::string& url, TStreamCallback callback);
   bool ChannelPlay(TStreamHandle handle);
   bool StreamFree(TStreamHandle handle);
   TChannelState ChannelIsActive(TStreamHandle handle);
   bool ChannelGetFFT(TStreamHandle handle, std::span<float, kFftBins> magnitudes);
 
+  struct Stream;  // shared with the worker and the pipeline's bus handler
+  class Worker;
+
  private:
-  struct Stream;
   enum class Path { General, Aac };
-  TStreamHandle Create(const std::string& url, Path path);
+  TStreamHandle Create(const std::string& url, Path path, TStreamCallback callback);
   bool Build(Stream& stream, const std::string& url, Path path);
-  static bool WaitUntilReady(Stream& stream);
-  Stream* Find(TStreamHandle handle);
+  std::shared_ptr<Stream> Find(TStreamHandle handle);
 
   TAudioOutput output_;
   bool open_ = false;
   bool running_ = false;
   int volume_ = 100;
   TStreamHandle last_handle_ = 0;
-  std::map<TStreamHandle, std::unique_ptr<Stream>> streams_;
+  std::map<TStreamHandle, std::shared_ptr<Stream>> streams_;
+  std::unique_ptr<Worker> worker_;  // last: destroyed (joined) first
 };
 
 }  // namespace tavimo

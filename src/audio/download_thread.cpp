@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <condition_variable>
 #include <ctime>
 #include <filesystem>
@@ -26,15 +27,29 @@ std::mutex threads_mutex;  // guards live_threads
 std::condition_variable threads_ended;
 int live_threads = 0;
 
+// The recording's file descriptor; move-only, so that exactly one owner closes it.
 class RecordingFile {
  public:
+  RecordingFile() = default;
+  RecordingFile(RecordingFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  RecordingFile& operator=(RecordingFile&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  RecordingFile(const RecordingFile&) = delete;
+  RecordingFile& operator=(const RecordingFile&) = delete;
+  ~RecordingFile() { Close(); }
+
   // Created empty (an existing file is cut to length 0); other programs can read it while
   // it grows. False when it cannot be created (a missing folder, no permission).
   bool Create(const std::string& path) {
+    Close();
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     return fd_ >= 0;
   }
-  bool IsOpen() const { return fd_ >= 0; }
   bool Write(std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
@@ -44,20 +59,22 @@ class RecordingFile {
     }
     return true;
   }
-  ~RecordingFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
 
  private:
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
   int fd_ = -1;
 };
 
-// The GET's receiver. With `create_on_200` the file is created only once the response's
-// status is known to be 200 (the HEAD was rejected, so the GET decides).
+// The GET's receiver, owner of the file. With `create_on_200` the file is created only once
+// the response's status is known to be 200 (the HEAD was rejected, so the GET decides).
 class FileSink : public HttpStreamSink {
  public:
-  FileSink(RecordingFile& file, const std::string& path, bool create_on_200)
-      : file_(file), path_(path), create_on_200_(create_on_200) {}
+  FileSink(RecordingFile file, std::string path, bool create_on_200)
+      : file_(std::move(file)), path_(std::move(path)), create_on_200_(create_on_200) {}
 
   void OnResponse(long status, const std::vector<std::string>&) override {
     if (!create_on_200_) return;
@@ -66,8 +83,8 @@ class FileSink : public HttpStreamSink {
   bool OnData(std::string_view bytes) override { return accepted_ && file_.Write(bytes); }
 
  private:
-  RecordingFile& file_;
-  const std::string& path_;
+  RecordingFile file_;
+  std::string path_;
   bool create_on_200_;
   bool accepted_ = true;
 };
@@ -95,7 +112,7 @@ void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& 
   const bool head_rejected = RejectsHead(*head);
   if (*head != 200 && !head_rejected) return;
   if (!head_rejected && !file.Create(path)) return;
-  FileSink sink(file, path, head_rejected);
+  FileSink sink(std::move(file), path, head_rejected);
   try {
     http.GetStreamed(job.Url, sink, cancelled);
   } catch (const HttpError&) {
@@ -108,8 +125,12 @@ void Work(TRecordingJob job, HttpClient http, std::shared_ptr<TDownloadThread::S
   state->running = true;
   try {
     Record(job, http, *state);
-  } catch (const std::exception&) {
-    // A recording that cannot start (no file, no connection) ends silently.
+  } catch (const HttpError&) {
+    // No connection or no answer to the HEAD: the recording ends silently.
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "tavimo: the recording of %s failed: %s\n", job.Url.c_str(), failure.what());
+  } catch (...) {
+    std::fprintf(stderr, "tavimo: the recording of %s failed\n", job.Url.c_str());
   }
   state->running = false;
   state->ended = true;

@@ -1,13 +1,21 @@
-// TFftTap: a ring of mono samples and GStreamer's real FFT over it.
+// TFftTap: a ring of mono samples and GStreamer's real FFT over it, its state made once.
 #include "audio/fft_tap.h"
 
 #include <cmath>
 #include <complex>
 #include <stdexcept>
 
-#include "audio/gst_handles.h"
+#include <gst/fft/gstfftf32.h>
 
 namespace tavimo {
+
+void TFftTap::FftDeleter::operator()(GstFFTF32* fft) const { gst_fft_f32_free(fft); }
+
+TFftTap::TFftTap() : fft_(gst_fft_f32_new(kFftSamples, FALSE)) {
+  if (!fft_) throw std::runtime_error("gst_fft_f32_new failed");
+}
+
+TFftTap::~TFftTap() = default;
 
 void TFftTap::Push(std::span<const float> interleaved, int channels) {
   if (channels <= 0) return;
@@ -33,11 +41,12 @@ void TFftTap::Spectrum(std::span<float, kFftBins> magnitudes) const {
     std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < kFftSamples; ++i) window[i] = samples_[(next_ + i) % kFftSamples];
   }
-  const GstFftPtr fft(gst_fft_f32_new(kFftSamples, FALSE));
-  if (!fft) throw std::runtime_error("gst_fft_f32_new failed");
-  gst_fft_f32_window(fft.get(), window.data(), GST_FFT_WINDOW_HANN);
   std::array<GstFFTF32Complex, kFftSamples / 2 + 1> bins;
-  gst_fft_f32_fft(fft.get(), window.data(), bins.data());
+  {
+    std::lock_guard lock(fft_mutex_);
+    gst_fft_f32_window(fft_.get(), window.data(), GST_FFT_WINDOW_HANN);
+    gst_fft_f32_fft(fft_.get(), window.data(), bins.data());
+  }
   for (std::size_t k = 0; k < kFftBins; ++k) {
     magnitudes[k] = std::hypot(bins[k].r, bins[k].i) / static_cast<float>(kFftSamples / 2);
   }

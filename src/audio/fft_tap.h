@@ -1,11 +1,14 @@
 // The last 512 samples a stream played, mixed to mono, and their spectrum: 256 linear
-// magnitudes of a Hann-windowed 512-point FFT. Tested by tests/audio/fft_tap_test.cpp.
+// magnitudes of a Hann-windowed 512-point FFT. Tested by tests/audio_core/fft_tap_test.cpp.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <span>
+
+struct _GstFFTF32;
 
 namespace tavimo {
 
@@ -14,6 +17,11 @@ constexpr std::size_t kFftBins = 256;
 
 class TFftTap {
  public:
+  TFftTap();  // the FFT's state, made once; throws std::runtime_error when it cannot be
+  ~TFftTap();
+  TFftTap(const TFftTap&) = delete;
+  TFftTap& operator=(const TFftTap&) = delete;
+
   // Interleaved 32-bit float frames of `channels` channels, as they go to the output.
   // Runs on a streaming thread.
   void Push(std::span<const float> interleaved, int channels);
@@ -23,9 +31,15 @@ class TFftTap {
   void Spectrum(std::span<float, kFftBins> magnitudes) const;
 
  private:
+  struct FftDeleter {
+    void operator()(_GstFFTF32* fft) const;
+  };
+
   mutable std::mutex mutex_;  // guards samples_ and next_
   std::array<float, kFftSamples> samples_{};  // a ring; next_ is the oldest sample
   std::size_t next_ = 0;
+  mutable std::mutex fft_mutex_;  // guards fft_, whose state each transform reuses
+  std::unique_ptr<_GstFFTF32, FftDeleter> fft_;
 };
 
 }  // namespace tavimo

@@ -1,7 +1,11 @@
 // The in-program player of the main window: the stream of the station now playing, its key,
-// the volume slider's effect and the play button's steps, over the audio engine.
+// the volume slider's effect and the play button's steps, over the audio engine, whose
+// reports come back to the UI thread as queued calls.
 // Tested by tests/audio/stream_player_test.cpp.
 #pragma once
+
+#include <QObject>
+#include <QString>
 
 #include <functional>
 #include <span>
@@ -13,14 +17,20 @@
 
 namespace tavimo {
 
-class TStreamPlayer {
+// Connecting: a press has begun opening a stream; Playing: it plays; Idle otherwise (also
+// after a failed open, while the button may still show down).
+enum class TPlayState { Idle, Connecting, Playing };
+
+class TStreamPlayer : public QObject {
+  Q_OBJECT
+
  public:
   // Opens the output (the window's creation). `repaint_list` repaints the station list, so
-  // that the playing mark follows PlayingKey.
-  TStreamPlayer(TAudioOutput output, std::function<void()> repaint_list);
-  // The window's destruction: the playing stream is stopped and freed before the output
-  // is released.
-  ~TStreamPlayer();
+  // that the playing mark follows PlayingKey. Lives on the UI thread.
+  TStreamPlayer(TAudioOutput output, std::function<void()> repaint_list, QObject* parent = nullptr);
+  // The playing or opening stream is freed before the output is released; waits for the
+  // engine's NULL transitions, nothing else.
+  ~TStreamPlayer() override;
   TStreamPlayer(const TStreamPlayer&) = delete;
   TStreamPlayer& operator=(const TStreamPlayer&) = delete;
 
@@ -28,25 +38,40 @@ class TStreamPlayer {
   void TrackBar1Change(int position);
 
   // `down` is the state the click has just given ToolPlay; `station` and `selected_key`
-  // are the selection (station null: none). Returns the state ToolPlay must show: up
-  // again when nothing is selected. Blocks while a stream opens (at most 5 s). The caller
-  // keeps the station's fields from changing during the call (the station table's lock).
+  // are the selection (station null: none), read during the call only. Returns the state
+  // ToolPlay must show: up again when nothing is selected. Down with a selection stops what
+  // plays and begins opening the station's stream (Connecting); the stream plays once it is
+  // ready, and PlayingKey becomes `selected_key` then, or when the open fails. Up stops
+  // what plays, and gives up a stream still opening. Never waits for the network.
   bool ToolPlayClick(bool down, const TLadioClass* station, std::string_view selected_key);
 
   // The spectrum graph's reading: false when nothing plays (no stream, or it is not active).
   bool GetFFT(std::span<float, kFftBins> magnitudes);
 
+  TPlayState State() const { return state_; }
   TStreamHandle PlayStream() const { return play_stream_; }
-  const std::string& PlayingKey() const { return playing_key_; }
+  std::string PlayingKey() const { return playing_key_; }
   TAudioEngine& Engine() { return engine_; }
 
+ signals:
+  void StateChanged(tavimo::TPlayState state);
+  // A stream that could not be opened, or failed while it played: GStreamer's text. Also
+  // written to stderr.
+  void Failed(const QString& message);
+
  private:
+  void OnStreamEvent(TStreamHandle handle, TStreamEvent event, const std::string& error);
+  void SetState(TPlayState state);
+  void Report(const std::string& message);
+
   TAudioEngine engine_;
   std::function<void()> repaint_list_;
   // The stream last created; after a stop it keeps the freed handle, which every engine
-  // call answers as invalid.
+  // call answers as invalid. 0 after a failed open.
   TStreamHandle play_stream_ = 0;
   std::string playing_key_;
+  std::string opening_key_;  // the key of the press whose stream is opening
+  TPlayState state_ = TPlayState::Idle;
 };
 
 }  // namespace tavimo

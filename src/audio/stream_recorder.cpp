@@ -2,8 +2,6 @@
 // taken from its fields.
 #include "audio/stream_recorder.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <utility>
 
 #include "audio/recording_file_name.h"
@@ -37,31 +35,6 @@ std::shared_ptr<TDownloadThread> TStreamRecorder::StartRecording(TLadioClass& st
 
 void TStreamRecorder::StopRecording(TLadioClass& station) {
   if (const auto recorder = station.Recorder()) recorder->RequestStop();
-}
-
-bool TStreamRecorder::ToolRecordClick(bool down, TLadioClass* station,
-                                      std::recursive_mutex& table_mutex,
-                                      const std::function<void()>& repaint_list) {
-  if (station == nullptr) return false;
-  if (down) {
-    std::shared_ptr<TDownloadThread> recorder;
-    {
-      std::lock_guard lock(table_mutex);
-      recorder = StartRecording(*station, {});
-    }
-    // The recorder, not the station, is watched: the station may leave the headline
-    // while the events run.
-    while (!recorder->Running() && !recorder->Ended()) {
-      QEventLoop pause;  // handles the window's events for 10 ms between tests
-      QTimer::singleShot(10, &pause, &QEventLoop::quit);
-      pause.exec();
-    }
-  } else {
-    std::lock_guard lock(table_mutex);
-    StopRecording(*station);
-  }
-  if (repaint_list) repaint_list();
-  return down;
 }
 
 }  // namespace tavimo

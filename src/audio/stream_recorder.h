@@ -1,9 +1,7 @@
 // Starting and stopping stations' recordings, from the record button (UI thread) and from
-// the rules' actions (headline thread), and the record button's steps.
-// Tested by tests/audio/stream_recorder_test.cpp.
+// the rules' actions (headline thread). Tested by tests/audio_core/stream_recorder_test.cpp.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,13 +28,6 @@ class TStreamRecorder {
   std::shared_ptr<TDownloadThread> StartRecording(TLadioClass& station, std::string_view folder);
   // Asks the station's recording to end, also one whose work has not begun; returns at once.
   void StopRecording(TLadioClass& station);
-
-  // `down` is the state the click has just given ToolRecord; `station` the selection
-  // (null: none). A start waits, handling the application's events, until the recording
-  // runs or has already ended. `table_mutex` is held while the station is read, never
-  // during the wait. Returns the state ToolRecord must show.
-  bool ToolRecordClick(bool down, TLadioClass* station, std::recursive_mutex& table_mutex,
-                       const std::function<void()>& repaint_list);
 
   const std::string& RecordingFolder() const { return recording_folder_; }
 

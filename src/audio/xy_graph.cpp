@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
+#include <cstdio>
+#include <stdexcept>
 
 #include "audio/axis_range.h"
 
@@ -60,8 +61,11 @@ void TXYGraph::Timer3Timer() {
         series1_.emplace_back(static_cast<double>(i), static_cast<double>(v));
       }
     }
-  } catch (const std::exception&) {
-    series1_.clear();  // the next tick tries again
+  } catch (const std::runtime_error&) {
+    series1_.clear();  // no reading this time; the next tick tries again
+  } catch (const std::exception& failure) {
+    series1_.clear();
+    std::fprintf(stderr, "tavimo: the spectrum graph's tick failed: %s\n", failure.what());
   }
   update();
 }

@@ -277,7 +277,14 @@ TEST_F(Form1Test, AScreenReadersToggleActionPressesPlayAsAClickDoes) {
   EXPECT_FALSE(Child<QToolButton>("ToolPlay")->isChecked());
   ClickRow(0);
   play->doAction(QAccessibleActionInterface::toggleAction());
-  EXPECT_TRUE(Child<QToolButton>("ToolPlay")->isChecked());
+  auto* button = Child<QToolButton>("ToolPlay");
+  EXPECT_TRUE(button->isChecked());
+  // While the stream opens the button says so; the failed open ends that and is shown.
+  EXPECT_EQ(button->accessibleDescription(), QStringLiteral("接続中…"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session->Player().State() != TPlayState::Connecting; }, kBoundMs));
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_EQ(button->accessibleDescription(), QString());
+  EXPECT_FALSE(Child<TStatusBar>("StatusBar2")->Panel(5)->text().isEmpty());
   EXPECT_EQ(session->Player().PlayingKey(), form->SelectedKey());  // marked, though nothing sounds
   EXPECT_TRUE(form->ListModel().data(form->ListModel().index(0, 0), TStationListModel::PlayingRole).toBool());
 }

@@ -1,5 +1,5 @@
 // The spectrum graph: empty without a stream, NaN and infinity as 0, x = 3..255, a failing
-// tick swallowed, the rate menu, the automatic range, and what it paints. Also the FFT tap.
+// tick swallowed, the rate menu, the automatic range, and what it paints.
 #include "audio/xy_graph.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <stdexcept>
 
 #include "audio/axis_range.h"
@@ -102,7 +101,7 @@ TEST(XYGraphTest, TheMenuSetsTheRefreshRate) {
     EXPECT_EQ(graph.Timer3()->interval(), expected[i].second);
   }
   items[0]->trigger();
-  EXPECT_TRUE(WaitUntil([&] { return graph.Timer3()->remainingTime() <= 10; }));
+  EXPECT_TRUE(WaitHandlingEvents([&] { return graph.Timer3()->remainingTime() <= 10; }));
   items[3]->trigger();  // back to the start rate
   EXPECT_EQ(graph.Timer3()->interval(), 500);
 }
@@ -112,7 +111,7 @@ TEST(XYGraphTest, TheTimerTicksByItself) {
   int reads = 0;
   TXYGraph graph([&](std::span<float, kFftBins>) { return ++reads, false; });
   graph.PopupMenu2()->actions()[0]->trigger();  // 10 ms
-  EXPECT_TRUE(WaitUntil([&] { return reads >= 5; }, std::chrono::seconds(5)));
+  EXPECT_TRUE(WaitHandlingEvents([&] { return reads >= 5; }, std::chrono::seconds(5)));
 }
 
 TEST(AxisRangeTest, FlatValuesGetOneAroundThemAndOthersRoundOutward) {
@@ -130,30 +129,6 @@ TEST(AxisRangeTest, FlatValuesGetOneAroundThemAndOthersRoundOutward) {
   EXPECT_LE(y.Min, 0.0012);
   EXPECT_GE(y.Max, 0.0371);
   EXPECT_LT(y.Max - y.Min, 0.06);
-}
-
-TEST(FftTapTest, ASinePeaksInItsBinAndSilenceGivesZeros) {
-  TFftTap tap;
-  std::array<float, kFftBins> magnitudes{};
-  tap.Spectrum(magnitudes);
-  for (const float m : magnitudes) EXPECT_EQ(m, 0.0f);  // nothing yet: silence
-
-  std::vector<float> stereo;
-  for (int i = 0; i < 2048; ++i) {
-    const float v = static_cast<float>(std::sin(2 * std::numbers::pi * 1000 * i / 44100.0));
-    stereo.push_back(v);
-    stereo.push_back(v);
-  }
-  tap.Push(stereo, 2);
-  tap.Spectrum(magnitudes);
-  const auto peak = std::max_element(magnitudes.begin(), magnitudes.end()) - magnitudes.begin();
-  EXPECT_TRUE(peak == 11 || peak == 12) << peak;
-  EXPECT_GT(magnitudes[static_cast<std::size_t>(peak)], 0.25f);
-  EXPECT_LT(magnitudes[100], 0.01f);
-
-  tap.Push(std::vector<float>(1024, 0.0f), 2);  // 512 silent frames push the sine out
-  tap.Spectrum(magnitudes);
-  for (const float m : magnitudes) EXPECT_EQ(m, 0.0f);
 }
 
 }  // namespace

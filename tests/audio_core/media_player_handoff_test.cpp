@@ -1,6 +1,7 @@
 // The hand-off to the desktop's media player: a test application registered for
 // audio/x-mpegurl in a temporary XDG data folder is started with exactly the stream URL and
-// ".m3u" as its one argument; without a selection nothing starts.
+// ".m3u" as its one argument; without a selection nothing starts; without any player the
+// caller gets GLib's reason.
 #include "audio/media_player_handoff.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "audio_test_support.h"
+#include "audio_core/audio_core_support.h"
 #include "fixtures/child_process.h"
 
 namespace tavimo {
@@ -45,11 +46,20 @@ TEST(MediaPlayerHandoffTest, TheDefaultPlaylistApplicationGetsTheUrlAsItsOneArgu
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   ::setenv("XDG_CONFIG_DIRS", config.c_str(), 1);
 
-  EXPECT_FALSE(ToolWMPPlayClick(nullptr));
+  EXPECT_EQ(ToolWMPPlayClick(nullptr), "");  // nothing to hand off, nothing started
   auto station = MakeStation("radio.example", 8000, "/b c;$(x)", "audio/mpeg", "n");
-  ASSERT_TRUE(ToolWMPPlayClick(station.get()));
+  ASSERT_EQ(ToolWMPPlayClick(station.get()), "");
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(arguments); }, 10s));
   EXPECT_EQ(ReadFile(arguments), "1\nhttp://radio.example:8000/b c;$(x).m3u\n");
+}
+
+TEST(MediaPlayerHandoffTest, WithoutAnyPlayerTheReasonComesBack) {
+  fixtures::TemporaryFolder folder;  // no applications, no xdg-open
+  for (const char* variable : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "PATH"}) {
+    ::setenv(variable, folder.Path().c_str(), 1);
+  }
+  const std::string failure = OpenPlaylistUrl("http://radio.example:8000/live.m3u");
+  EXPECT_NE(failure.find("xdg-open"), std::string::npos) << failure;
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// The record button's steps (ToolRecord) over the recorder: the start waits for the
+// recording, handling the window's events meanwhile.
+// Tested by tests/audio/record_button_test.cpp.
+#pragma once
+
+#include <functional>
+#include <mutex>
+
+#include "audio/stream_recorder.h"
+#include "directory/station.h"
+
+namespace tavimo {
+
+// `down` is the state the click has just given ToolRecord; `station` the selection (null:
+// none). A start waits, handling the application's events, until the recording runs or has
+// already ended. `table_mutex` is held while the station is read, never during the wait.
+// Returns the state ToolRecord must show.
+bool ToolRecordClick(TStreamRecorder& recorder, bool down, TLadioClass* station,
+                     std::recursive_mutex& table_mutex, const std::function<void()>& repaint_list);
+
+}  // namespace tavimo

@@ -1,0 +1,65 @@
+// The record button's steps against our loopback server: no selection, a start that waits
+// for the recording, a second press while it records, the release, a recorder that fails.
+#include "audio/record_button.h"
+
+#include <gtest/gtest.h>
+
+#include "audio_test_support.h"
+#include "fixtures/child_process.h"
+#include "fixtures/headline_server.h"
+
+namespace tavimo {
+namespace {
+
+using fixtures::HeadlineServer;
+using namespace std::chrono_literals;
+
+class RecordButtonTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    stations_.clear();  // asks every recording to end
+    EXPECT_TRUE(TDownloadThread::WaitForAllThreads(30s));
+  }
+
+  TLadioClass& Station(const std::string& mnt, const std::string& type, const std::string& nam) {
+    stations_.push_back(MakeStation("127.0.0.1", server_.Port(), mnt, type, nam));
+    return *stations_.back();
+  }
+
+  fixtures::TemporaryFolder folder_;
+  TStreamRecorder recorder_{folder_.Path() + "/Rec/"};
+  HeadlineServer server_;
+  std::vector<std::unique_ptr<TLadioClass>> stations_;
+};
+
+TEST_F(RecordButtonTest, ToolRecordClickSteps) {
+  TestApplication();
+  int repaints = 0;
+  const auto repaint = [&] { ++repaints; };
+  std::recursive_mutex table;
+
+  EXPECT_FALSE(ToolRecordClick(recorder_, true, nullptr, table, repaint));  // no selection
+  EXPECT_EQ(repaints, 0);
+
+  server_.Serve("x", HeadlineServer::Mode::Stall);
+  TLadioClass& station = Station("/live", "audio/mpeg", "button");
+  EXPECT_TRUE(ToolRecordClick(recorder_, true, &station, table, repaint));
+  EXPECT_TRUE(station.IsRecording());  // the wait ended with the recording running
+  const auto recorder = station.Recorder();
+  // Already recording (a rule started it while the button showed up): nothing new.
+  EXPECT_TRUE(ToolRecordClick(recorder_, true, &station, table, repaint));
+  EXPECT_EQ(station.Recorder(), recorder);
+  EXPECT_FALSE(ToolRecordClick(recorder_, false, &station, table, repaint));
+  EXPECT_TRUE(WaitHandlingEvents([&] { return !station.IsRecording(); }, 30s));
+  EXPECT_EQ(repaints, 3);
+
+  // A recorder that fails at once still ends the wait.
+  auto unreachable = MakeStation("127.0.0.1", fixtures::FreeLoopbackPort(), "/x", "audio/mpeg", "y");
+  EXPECT_TRUE(ToolRecordClick(recorder_, true, unreachable.get(), table, repaint));
+  EXPECT_FALSE(unreachable->IsRecording());
+  // Released after the recording ended by itself: nothing happens.
+  EXPECT_FALSE(ToolRecordClick(recorder_, false, unreachable.get(), table, repaint));
+}
+
+}  // namespace
+}  // namespace tavimo
