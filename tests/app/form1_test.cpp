@@ -18,6 +18,7 @@
 
 #include "app/form1.h"
 #include "app/window_fixture.h"
+#include "audio_core/silent_server.h"
 #include "directory/headline_builder.h"
 #include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"
@@ -287,6 +288,36 @@ TEST_F(Form1Test, AScreenReadersToggleActionPressesPlayAsAClickDoes) {
   EXPECT_FALSE(Child<TStatusBar>("StatusBar2")->Panel(5)->text().isEmpty());
   EXPECT_EQ(session->Player().PlayingKey(), form->SelectedKey());  // marked, though nothing sounds
   EXPECT_TRUE(form->ListModel().data(form->ListModel().index(0, 0), TStationListModel::PlayingRole).toBool());
+}
+
+TEST_F(Form1Test, WhileAStreamOpensTheWindowPaintsAndDestroyingItIsClean) {
+  SilentServer silent(std::chrono::seconds(4));  // accepts, then sends nothing for 4 s
+  server->Serve(Headline({{"s", "127.0.0.1", std::to_string(silent.Port()), "/live"}}));
+  ShowAndWait();
+  ClickRow(0);
+  auto* play = Child<QToolButton>("ToolPlay");
+  QTest::mouseClick(play, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return silent.Accepted() == 1; }, kBoundMs));
+  ASSERT_EQ(session->Player().State(), TPlayState::Connecting);
+  EXPECT_EQ(play->accessibleDescription(), QStringLiteral("接続中…"));
+  // The window answers meanwhile: a repaint asked for now is done, and a timer fires.
+  bool ticked = false;
+  QTimer::singleShot(50, [&] { ticked = true; });
+  form->repaint();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 1000));
+  EXPECT_EQ(session->Player().State(), TPlayState::Connecting);
+  // Pressing again gives the attempt up.
+  QTest::mouseClick(play, Qt::LeftButton);
+  EXPECT_FALSE(play->isChecked());
+  EXPECT_EQ(session->Player().State(), TPlayState::Idle);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return silent.ClosedByClient() == 1; }, kBoundMs));
+  // A new attempt, and the window destroyed while it opens; the session ends it.
+  QTest::mouseClick(play, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return silent.Accepted() == 2; }, kBoundMs));
+  form.reset();
+  QTest::qWait(200);  // what the engine reports now finds no window
+  session->End();
+  EXPECT_EQ(session->Player().State(), TPlayState::Idle);
 }
 
 TEST_F(Form1Test, ClosingDuringAStalledDownloadCancelsItAndChangesNothing) {
