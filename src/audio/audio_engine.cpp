@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/gst_handles.h"
+#include "directory/thread_signals.h"
 
 namespace tavimo {
 
@@ -55,6 +56,7 @@ class TAudioEngine::Worker {
 
  private:
   void Run() {
+    BlockShutdownSignals();
     std::unique_lock lock(mutex_);
     for (;;) {
       if (!jobs_.empty()) {

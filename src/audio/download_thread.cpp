@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "audio/recording_file_name.h"
+#include "directory/thread_signals.h"
 #include "http/http_client.h"
 #include "http/http_error.h"
 
@@ -139,6 +140,7 @@ void Work(TRecordingJob job, HttpClient http, std::shared_ptr<TDownloadThread::S
 // The job, the client (the thread's Http) and the shared state are gone by the time the
 // thread counts itself out.
 void RunThread(TRecordingJob job, HttpClient http, std::shared_ptr<TDownloadThread::State> state) {
+  BlockShutdownSignals();
   Work(std::move(job), std::move(http), std::move(state));
   std::lock_guard lock(threads_mutex);
   --live_threads;
