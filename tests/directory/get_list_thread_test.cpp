@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -330,6 +331,29 @@ TEST_F(GetListThreadTest, UserInterfaceReadersMeetRunningMergesSafely) {
   EXPECT_EQ(window.last_update_count, 20);
   EXPECT_EQ(table.Record(0).FieldValue("NAM"), "s48");  // the newest station in front
   EXPECT_GT(reads.load(), 0);
+}
+
+TEST(GetListThreadSignals, TheDownloadThreadLeavesTheShutdownSignalsToTheWindow) {
+  TStationTable table;
+  testing::TestListWindow window{table};
+  testing::TestRules rules;
+  TGetListThread thread(window, rules, table);
+  std::atomic<int> blocked{-1};
+  std::atomic<bool> finished{false};
+  thread.Start(
+      [&] {
+        sigset_t mask;
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        blocked.store(sigismember(&mask, SIGTERM) == 1 && sigismember(&mask, SIGINT) == 1);
+        thread.Terminate();  // nothing to merge
+        return std::string();
+      },
+      [&] { finished.store(true); });
+  ASSERT_TRUE(window.PumpUntil([&] { return finished.load(); }, kBound));
+  EXPECT_EQ(blocked.load(), 1);
+  sigset_t mine;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mine);
+  EXPECT_EQ(sigismember(&mine, SIGTERM), 0);  // the starting thread keeps its own mask
 }
 
 }  // namespace
