@@ -18,7 +18,7 @@
 
 #include "app/form1.h"
 #include "app/window_fixture.h"
-#include "audio_core/silent_server.h"
+#include "fixtures/silent_server.h"
 #include "directory/headline_builder.h"
 #include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"

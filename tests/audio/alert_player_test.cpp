@@ -51,7 +51,6 @@ TEST(AlertPlayerTest, OneSoundAtATime) {
   fixtures::PulseServer pulse;
   ::setenv("PULSE_SERVER", pulse.Address().c_str(), 1);  // before Qt Multimedia starts
   ::setenv("PULSE_SINK", fixtures::PulseServer::kSink, 1);
-  TestApplication();
   fixtures::TemporaryFolder folder;
   const std::string first = folder.Path() + "/first.wav";
   const std::string second = folder.Path() + "/second.wav";

@@ -1,5 +1,5 @@
-// Helpers of the Qt audio tests: the core helpers, one QApplication per test process, and
-// bounded waits that handle Qt events meanwhile.
+// Helpers of the Qt audio tests: the core helpers and bounded waits that handle Qt events
+// meanwhile (the application object is the shared Qt test environment's).
 #pragma once
 
 #include <QApplication>
@@ -10,15 +10,6 @@
 #include "audio_core/audio_core_support.h"
 
 namespace tavimo {
-
-// The first QApplication of the process, made on first use (offscreen, by the test's ENV).
-inline QApplication& TestApplication() {
-  static int argc = 1;
-  static char name[] = "audio_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
-}
 
 // WaitUntil, handling Qt events between two tests.
 inline bool WaitHandlingEvents(const std::function<bool()>& condition,

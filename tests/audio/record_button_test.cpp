@@ -33,7 +33,6 @@ class RecordButtonTest : public ::testing::Test {
 };
 
 TEST_F(RecordButtonTest, ToolRecordClickSteps) {
-  TestApplication();
   int repaints = 0;
   const auto repaint = [&] { ++repaints; };
   std::recursive_mutex table;

@@ -8,7 +8,7 @@
 
 #include <QTimer>
 
-#include "audio_core/silent_server.h"
+#include "fixtures/silent_server.h"
 #include "audio_test_support.h"
 #include "fixtures/icecast_server.h"
 #include "fixtures/pulse_server.h"
@@ -23,7 +23,6 @@ constexpr auto kBound = 60s;  // every wait for the player ends by then
 
 class StreamPlayerTest : public AudioServersTest {
  protected:
-  StreamPlayerTest() { TestApplication(); }
 
   std::unique_ptr<TStreamPlayer> MakePlayer() {
     auto player = std::make_unique<TStreamPlayer>(PulseOutput(), [this] { ++repaints_; });

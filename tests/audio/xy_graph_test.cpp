@@ -32,7 +32,6 @@ int RedPixels(QWidget& widget) {
 }
 
 TEST(XYGraphTest, NothingPlayingLeavesTheGraphEmptyAndWhite) {
-  TestApplication();
   TXYGraph graph([](std::span<float, kFftBins>) { return false; });
   EXPECT_EQ(graph.size(), QSize(65, 43));
   EXPECT_EQ(graph.objectName(), "XYGraph1");
@@ -45,7 +44,6 @@ TEST(XYGraphTest, NothingPlayingLeavesTheGraphEmptyAndWhite) {
 }
 
 TEST(XYGraphTest, ATickDrawsBins3To255WithNonFiniteValuesAsZero) {
-  TestApplication();
   TXYGraph graph([](std::span<float, kFftBins> buffer) {
     for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<float>(i) / 1000;
     buffer[3] = std::numeric_limits<float>::quiet_NaN();
@@ -66,7 +64,6 @@ TEST(XYGraphTest, ATickDrawsBins3To255WithNonFiniteValuesAsZero) {
 }
 
 TEST(XYGraphTest, AFailingTickIsSwallowedAndTheNextOneStartsAgain) {
-  TestApplication();
   bool fail = false;
   TXYGraph graph([&](std::span<float, kFftBins> buffer) {
     if (fail) throw std::runtime_error("no data");
@@ -85,7 +82,6 @@ TEST(XYGraphTest, AFailingTickIsSwallowedAndTheNextOneStartsAgain) {
 }
 
 TEST(XYGraphTest, TheMenuSetsTheRefreshRate) {
-  TestApplication();
   TXYGraph graph([](std::span<float, kFftBins>) { return false; });
   const QList<QAction*> items = graph.PopupMenu2()->actions();
   const std::pair<const char*, int> expected[] = {{"超高速 - 10ms (&Q)", 10},
@@ -107,7 +103,6 @@ TEST(XYGraphTest, TheMenuSetsTheRefreshRate) {
 }
 
 TEST(XYGraphTest, TheTimerTicksByItself) {
-  TestApplication();
   int reads = 0;
   TXYGraph graph([&](std::span<float, kFftBins>) { return ++reads, false; });
   graph.PopupMenu2()->actions()[0]->trigger();  // 10 ms

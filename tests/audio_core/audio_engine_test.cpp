@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "audio_core/audio_core_support.h"
-#include "audio_core/silent_server.h"
+#include "fixtures/silent_server.h"
 #include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"
 #include "fixtures/icecast_server.h"
