@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio_core/recorder_test.h"
 #include "audio_test_support.h"
 #include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"
@@ -14,23 +15,7 @@ namespace {
 using fixtures::HeadlineServer;
 using namespace std::chrono_literals;
 
-class RecordButtonTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    stations_.clear();  // asks every recording to end
-    EXPECT_TRUE(TDownloadThread::WaitForAllThreads(30s));
-  }
-
-  TLadioClass& Station(const std::string& mnt, const std::string& type, const std::string& nam) {
-    stations_.push_back(MakeStation("127.0.0.1", server_.Port(), mnt, type, nam));
-    return *stations_.back();
-  }
-
-  fixtures::TemporaryFolder folder_;
-  TStreamRecorder recorder_{folder_.Path() + "/Rec/"};
-  HeadlineServer server_;
-  std::vector<std::unique_ptr<TLadioClass>> stations_;
-};
+using RecordButtonTest = RecorderTest;
 
 TEST_F(RecordButtonTest, ToolRecordClickSteps) {
   int repaints = 0;

@@ -18,6 +18,7 @@
 
 #include "audio/audio_engine.h"
 #include "directory/station.h"
+#include "fixtures/files.h"
 #include "fixtures/icecast_server.h"
 #include "fixtures/pulse_server.h"
 
@@ -114,14 +115,8 @@ inline double TailRms(const std::vector<std::int16_t>& samples) {
   return fixtures::Rms(std::vector<std::int16_t>(samples.begin() + static_cast<long>(half), samples.end()));
 }
 
-inline std::vector<std::filesystem::path> FilesIn(const std::string& folder) {
-  std::vector<std::filesystem::path> files;
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-    files.push_back(entry.path());
-  }
-  return files;
-}
+using fixtures::FilesIn;
+using fixtures::ReadFile;
 
 // One icecast2 and one PulseAudio server for every test of a suite (ctest runs each test in a
 // process of its own, so that is one pair per test).

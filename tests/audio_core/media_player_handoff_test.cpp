@@ -20,11 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
 TEST(MediaPlayerHandoffTest, TheDefaultPlaylistApplicationGetsTheUrlAsItsOneArgument) {
   fixtures::TemporaryFolder folder;
   const std::string data = folder.Path() + "/data";

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "audio_core/audio_core_support.h"
+#include "audio_core/recorder_test.h"
 #include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"
 
@@ -25,11 +26,6 @@ std::string RandomBytes(std::size_t size) {
   std::string bytes(size, '\0');
   for (char& byte : bytes) byte = static_cast<char>(random());
   return bytes;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
 }
 
 // "NAME(dddd-dd-dd dd-dd-dd).EXT"
@@ -54,28 +50,12 @@ std::uintmax_t SizeOf(const std::filesystem::path& path) {
   return error ? 0 : size;
 }
 
-class StreamRecorderTest : public ::testing::Test {
+class StreamRecorderTest : public RecorderTest {
  protected:
-  void TearDown() override {
-    stations_.clear();  // asks every recording to end
-    EXPECT_TRUE(TDownloadThread::WaitForAllThreads(30s));
-  }
-
-  TLadioClass& Station(const std::string& mnt, const std::string& type, const std::string& nam) {
-    stations_.push_back(MakeStation("127.0.0.1", server_.Port(), mnt, type, nam));
-    return *stations_.back();
-  }
-
   static bool EndsSoon(const std::shared_ptr<TDownloadThread>& recorder,
                        std::chrono::milliseconds timeout = 30s) {
     return WaitUntil([&] { return recorder->Ended(); }, timeout);
   }
-
-  fixtures::TemporaryFolder folder_;
-  std::string rec_ = folder_.Path() + "/Rec/";
-  TStreamRecorder recorder_{rec_};
-  HeadlineServer server_;
-  std::vector<std::unique_ptr<TLadioClass>> stations_;
 };
 
 TEST_F(StreamRecorderTest, RecordsTheBodyByteForByteIntoANamedFile) {
