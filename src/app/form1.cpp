@@ -18,7 +18,6 @@
 #include "events/apply_events.h"
 #include "events/event_dlg.h"
 #include "events/event_painter.h"
-#include "http/headline_settings.h"
 #include "stationlist/browser_target.h"
 #include "stationlist/compare_stations.h"
 
@@ -31,7 +30,7 @@ void SetDown(QAbstractButton* button, bool down) {
   button->setChecked(down);
 }
 
-// The author's site: the project has no page of its own yet, so the address is reserved.
+// The author's site: a reserved domain, as the project publishes no page.
 constexpr const char* kAuthorSite = "https://tavimo.invalid/";
 
 }  // namespace

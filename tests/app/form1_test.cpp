@@ -232,22 +232,24 @@ TEST_F(Form1Test, AnExceptionInAHandlerEndsInPanelFive) {
   EXPECT_EQ(Column(1), QStringList({"a"}));
 }
 
+// "-" marks a command whose window is not built: shown, but disabled rather than silent.
 TEST_F(Form1Test, MenusHoldTheTwelveCommandsInOrder) {
   QStringList menus;
   for (QAction* menu : Child<QMenuBar>("ActionMainMenuBar1")->actions()) {
     QStringList entry{menu->text()};
     for (QAction* command : menu->menu()->actions())
-      entry << command->text() + (command->icon().isNull() ? "" : "*");
+      entry << command->text() + (command->icon().isNull() ? "" : "*") +
+                   (command->isEnabled() ? "" : "-");
     menus << entry.join('|');
   }
   EXPECT_EQ(menus, QStringList({
                        U("ファイル(&F)|終了(&X)*"),
-                       U("編集(&E)|検索(&S)...*|選択ラジオの情報をコピー(&C)...*|"
-                         "選択ラジオの情報をすべてコピー(&E)*"),
+                       U("編集(&E)|検索(&S)...*-|選択ラジオの情報をコピー(&C)...*-|"
+                         "選択ラジオの情報をすべてコピー(&E)*-"),
                        U("ツール(&T)|イベント設定(&E)...*|番組表を更新(&R)*|"
-                         "一言メッセージ(&M)...*|ブラウザのON/OFF(&B)"),
+                         "一言メッセージ(&M)...*-|ブラウザのON/OFF(&B)"),
                        U("ヘルプ(&H)|ねとらじトップへ(&L)...|ヘッドラインのソースを見る(&V)...|"
-                         "作者サイトへ(&A)...|バージョン情報(&I)..."),
+                         "作者サイトへ(&A)...|バージョン情報(&I)...-"),
                    }));
   EXPECT_EQ(Child<QSystemTrayIcon>("TrayIcon1")->toolTip(), "TipHelp");
   EXPECT_TRUE(Child<QSystemTrayIcon>("TrayIcon1")->isVisible());
