@@ -2,9 +2,11 @@
 of their own (the script runs itself again inside them), the fixture server, reading the
 program's window through the accessibility bus (AT-SPI) and bounded waits.
 """
+import fcntl
 import os
 import select
 import shutil
+import socket
 import signal
 import subprocess
 import sys
@@ -19,24 +21,49 @@ def is_inner():
     return os.environ.get(INNER) == "1"
 
 
+def display_answers(number):
+    """True when both of the display's local sockets (abstract and in /tmp) take a connection."""
+    for address in ("\0/tmp/.X11-unix/X" + number, "/tmp/.X11-unix/X" + number):
+        with socket.socket(socket.AF_UNIX) as probe:
+            try:
+                probe.connect(address)
+            except OSError:
+                return False
+    return True
+
+
 def start_xvfb():
-    """Starts Xvfb on a display number it chooses itself (-displayfd), so two runs at once
-    never meet on one display; returns (process, display)."""
-    read_end, write_end = os.pipe()
-    process = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
+    """Starts Xvfb on a display number it chooses itself (-displayfd) and returns (process,
+    display) once the display answers. Runs at once take turns to start theirs (a lock file),
+    since two servers that look for a free number together can spoil each other's sockets."""
+    # In /tmp beside the X sockets, so that every run on the machine shares it.
     try:
-        ready, _, _ = select.select([read_end], [], [], BOUND)
-        number = os.read(read_end, 16).decode().strip() if ready else ""
+        lock = os.open("/tmp/tavimo-e2e-xvfb.lock", os.O_RDWR | os.O_CREAT, 0o666)
+    except OSError:
+        lock = None  # another user's lock file: start without taking turns
+    try:
+        if lock is not None:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+        for attempt in range(3):
+            read_end, write_end = os.pipe()
+            process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                 "-nolisten", "tcp"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            try:
+                ready, _, _ = select.select([read_end], [], [], BOUND)
+                number = os.read(read_end, 16).decode().strip() if ready else ""
+            finally:
+                os.close(read_end)
+            if number and display_answers(number):
+                return process, ":" + number
+            process.kill()
+            process.wait()
     finally:
-        os.close(read_end)
-    if not number:
-        process.kill()
-        process.wait()
-        raise RuntimeError("Xvfb did not start")
-    return process, ":" + number
+        if lock is not None:
+            os.close(lock)
+    raise RuntimeError("Xvfb did not start")
 
 
 def rerun_in_session(script):
@@ -55,6 +82,9 @@ def rerun_in_session(script):
         run = subprocess.run(command, env=env, capture_output=True, text=True)
         sys.stdout.write(run.stdout)
         sys.stderr.write(run.stderr)
+        if xvfb.poll() is not None:
+            sys.stderr.write("end_to_end: Xvfb on %s ended during the run (exit code %d)\n"
+                             % (display, xvfb.returncode))
     finally:
         xvfb.terminate()
         try:
