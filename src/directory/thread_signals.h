@@ -1,6 +1,6 @@
 // The program's shutdown signals (SIGTERM, SIGINT) belong to the user-interface thread, whose
 // handler turns them into a close of the main window: every other thread blocks them.
-// Tested by tests/app/end_to_end.py (a SIGTERM while downloads and recordings run).
+// Tested by tests/directory/get_list_thread_test.cpp and the end-to-end runs (SIGTERM).
 #pragma once
 
 namespace tavimo {
