@@ -34,8 +34,10 @@ def display_answers(number):
 
 def start_xvfb():
     """Starts Xvfb on a display number it chooses itself (-displayfd) and returns (process,
-    display) once the display answers. Runs at once take turns to start theirs (a lock file),
-    since two servers that look for a free number together can spoil each other's sockets."""
+    display, pipe) once the display answers. Runs at once take turns to start theirs (a lock
+    file), since two servers that look for a free number together can spoil each other's
+    sockets. The caller closes `pipe` once Xvfb has ended: Xvfb writes its number there again
+    whenever its last client leaves, and a closed pipe ends it."""
     # In /tmp beside the X sockets, so that every run on the machine shares it.
     try:
         lock = os.open("/tmp/tavimo-e2e-xvfb.lock", os.O_RDWR | os.O_CREAT, 0o666)
@@ -51,15 +53,13 @@ def start_xvfb():
                  "-nolisten", "tcp"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write_end)
-            try:
-                ready, _, _ = select.select([read_end], [], [], BOUND)
-                number = os.read(read_end, 16).decode().strip() if ready else ""
-            finally:
-                os.close(read_end)
+            ready, _, _ = select.select([read_end], [], [], BOUND)
+            number = os.read(read_end, 16).decode().strip() if ready else ""
             if number and display_answers(number):
-                return process, ":" + number
+                return process, ":" + number, read_end
             process.kill()
             process.wait()
+            os.close(read_end)
     finally:
         if lock is not None:
             os.close(lock)
@@ -73,7 +73,7 @@ def rerun_in_session(script):
     # run, or two runs at once meet on one bus.
     runtime = tempfile.mkdtemp(prefix="tavimo-e2e-runtime-")
     os.chmod(runtime, 0o700)
-    xvfb, display = start_xvfb()
+    xvfb, display, xvfb_pipe = start_xvfb()
     try:
         env = dict(os.environ, XDG_RUNTIME_DIR=runtime, DISPLAY=display, **{INNER: "1"})
         env.pop("WAYLAND_DISPLAY", None)
@@ -92,6 +92,7 @@ def rerun_in_session(script):
         except subprocess.TimeoutExpired:
             xvfb.kill()
             xvfb.wait()
+        os.close(xvfb_pipe)
         shutil.rmtree(runtime, ignore_errors=True)
     return run.returncode
 
