@@ -200,8 +200,8 @@ std::string TEventStore::Load(TEventList& rules) {
     back_up_ = text && !text->empty() && EventsText(loaded) != *text;
     rules.Assign(std::move(loaded));
     if (!back_up_) return {};
-    return "イベントのファイルにルールとして読めない内容があります。終了時に " +
-           BackupFileName(file_name_).string() + " として残します: " + file_name_.string();
+    return "イベントのファイルは終了時に書き直されます。今の内容を " +
+           BackupFileName(file_name_).string() + " に残します: " + file_name_.string();
   } catch (const EEventStore& error) {
     // Saving over a file that could not be read would lose the rules it holds.
     keep_file_ = true;
