@@ -155,16 +155,21 @@ std::filesystem::path BackupFileName(const std::filesystem::path& file_name) {
 
 void RemoveLeftoverTemporaries(const std::filesystem::path& file_name) {
   const std::filesystem::path target = FileWrittenFor(file_name);
-  const std::string prefix = target.filename().string() + ".";
+  // The file's own temporaries and those of its backup.
+  const std::string prefixes[] = {target.filename().string() + ".",
+                                  BackupFileName(file_name).filename().string() + "."};
+  const auto is_leftover = [&](std::string_view name) {
+    for (const std::string& prefix : prefixes)
+      if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix &&
+          IsTemporarySuffix(name.substr(prefix.size())))
+        return true;
+    return false;
+  };
   std::error_code error;
   std::filesystem::directory_iterator entries(
       target.parent_path().empty() ? "." : target.parent_path(), error);
-  if (error) return;
   for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-    const std::string name = entries->path().filename().string();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
-        !IsTemporarySuffix(std::string_view(name).substr(prefix.size())))
-      continue;
+    if (!is_leftover(entries->path().filename().string())) continue;
     // Only plain files: a link or a folder of that name is not one of ours.
     struct stat entry {};
     if (lstat(entries->path().c_str(), &entry) == 0 && S_ISREG(entry.st_mode))

@@ -289,10 +289,10 @@ TEST(EventStore, ADanglingLinkGetsItsTargetWritten) {
 TEST(EventStore, TheNextStartRemovesTemporariesOfKilledSavesOnly) {
   TempFolder folder;
   const auto file = EventsFileName(folder.Path());
-  const char* removed[] = {"Events.ini.aB3xYz", "Events.ini.000000"};
+  const char* removed[] = {"Events.ini.aB3xYz", "Events.ini.000000", "Events.ini.bak.Qq7Rr8"};
   const char* kept[] = {"Events.ini.bak", "Events.ini.aB3xY", "Events.ini.aB3xYz7",
                         "Events.ini.ab-xyz", "Events.iniaB3xYz", "events.ini.aB3xYz",
-                        "Other.ini.aB3xYz"};
+                        "Other.ini.aB3xYz", "Events.ini.bak.Qq7Rr"};
   for (const char* name : removed) WriteFile(folder.Path() / name, "[half");
   for (const char* name : kept) WriteFile(folder.Path() / name, "x");
   std::filesystem::create_directory(folder.Path() / "Events.ini.folder");
