@@ -180,7 +180,8 @@ std::vector<TEventClass> IniRules(int n) {
   rules.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     TEventClass rule;
-    rule.EventName = i % 2 ? Utf8ToCp932("夜のジャズ " + std::to_string(i)) : "Rule " + std::to_string(i);
+    rule.EventName =
+        i % 2 ? Utf8ToCp932("夜のジャズ " + std::to_string(i)) : "Rule " + std::to_string(i);
     rule.From = "NAM";
     rule.Substr = Utf8ToCp932("ジャズ|jazz" + std::to_string(i % 97));
     rule.UseRegExp = i % 3 == 0;

@@ -104,7 +104,8 @@ def inner(arguments):
         shutil.copy2(arguments.tavimo, tavimo)
         rule_folder = os.path.join(folder, "rule recordings")
         os.mkdir(rule_folder)
-        user_text = USER_EVENTS.format(folder=rule_folder).encode("cp932") + canonical(bulk_rules())
+        user_text = (USER_EVENTS.format(folder=rule_folder).encode("cp932") +
+                     canonical(bulk_rules()))
         with open(os.path.join(folder, "Events.ini"), "wb") as f:
             f.write(user_text)
         leftover = os.path.join(folder, "Events.ini.Zz9Qa1")
@@ -133,7 +134,8 @@ def inner(arguments):
                 return None
             frames, cells, labels = window
             backup_said = any("Events.ini.bak" in label for label in labels)
-            if "[Denied]" in cells and "rec station" in cells and "番組数：3" in labels and backup_said:
+            if ("[Denied]" in cells and "rec station" in cells and "番組数：3" in labels
+                    and backup_said):
                 return window
             return None
 
@@ -190,7 +192,8 @@ def inner(arguments):
                 raise RuntimeError("Events.ini.bak does not hold the user's text")
         if os.path.exists(os.path.join(folder, "Rec")):
             raise RuntimeError("the default recording folder was created")
-        print("Events.ini written back in canonical form, the user's text in Events.ini.bak; exit code 0")
+        print("Events.ini written back in canonical form, the user's text in Events.ini.bak;"
+              " exit code 0")
         return 0
     finally:
         e2e.kill(program)

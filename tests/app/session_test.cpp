@@ -82,7 +82,8 @@ TEST_F(SessionTest, AnUnreadableRuleFileIsShownInPanelFiveAndKept) {
 TEST_F(SessionTest, AHundredThousandRulesReadAndSaveTheSameBytes) {
   std::vector<TEventClass> rules;
   rules.reserve(100000);
-  for (int i = 0; i < 100000; ++i) rules.push_back(NamedRule((i % 2 ? "r" : "R") + std::to_string(i)));
+  for (int i = 0; i < 100000; ++i)
+    rules.push_back(NamedRule((i % 2 ? "r" : "R") + std::to_string(i)));
   const std::string text = EventsText(rules);
   fixtures::WriteFile(EventsFile(), text);
   testing::WindowFixture<> window(Options());
@@ -108,11 +109,12 @@ TEST_F(SessionTest, ContentThatIsNoRuleIsKeptInTheBackupAndShownInPanelFive) {
 }
 
 TEST_F(SessionTest, ALinkedRuleFileIsSavedToItsTargetAndLeftoversGoAtStart) {
-  std::filesystem::create_directory(std::filesystem::path(folder.Path()) / "kept");
-  const std::filesystem::path target = std::filesystem::path(folder.Path()) / "kept" / "rules.ini";
+  const std::filesystem::path kept = std::filesystem::path(folder.Path()) / "kept";
+  std::filesystem::create_directory(kept);
+  const std::filesystem::path target = kept / "rules.ini";
   SaveEvents(target, std::vector<TEventClass>{NamedRule("stored")});
   std::filesystem::create_symlink(target, EventsFile());
-  const std::filesystem::path leftover = std::filesystem::path(folder.Path()) / "kept" / "rules.ini.Ab12Cd";
+  const std::filesystem::path leftover = kept / "rules.ini.Ab12Cd";
   fixtures::WriteFile(leftover, "[half");
   testing::WindowFixture<> window(Options());
   EXPECT_TRUE(window.session->StartErrors().empty());

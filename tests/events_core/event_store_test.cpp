@@ -263,8 +263,8 @@ TEST(EventStore, ALinkedFileIsWrittenThroughTheLink) {
     WriteFile(target, EventsText({{NamedRule("old")}}));
     std::filesystem::create_symlink(relative ? "../dotfiles/tavimo-events.ini" : target.string(),
                                     file);
-    EXPECT_EQ(FileWrittenFor(file), relative ? folder.Path() / "program/../dotfiles/tavimo-events.ini"
-                                             : target);
+    EXPECT_EQ(FileWrittenFor(file),
+              relative ? folder.Path() / "program/../dotfiles/tavimo-events.ini" : target);
     TEventList rules;
     TEventStore store(file);
     EXPECT_EQ(store.Load(rules), "");
@@ -301,7 +301,8 @@ TEST(EventStore, TheNextStartRemovesTemporariesOfKilledSavesOnly) {
   TEventList rules;
   TEventStore store(file);
   EXPECT_EQ(store.Load(rules), "");
-  for (const char* name : removed) EXPECT_FALSE(std::filesystem::exists(folder.Path() / name)) << name;
+  for (const char* name : removed)
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / name)) << name;
   for (const char* name : kept) EXPECT_EQ(ReadFile(folder.Path() / name), "x") << name;
   EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "Events.ini.folder"));
   EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "Events.ini.linked"));
