@@ -207,8 +207,9 @@ TEST(EventStore, ContentTheSaveWouldNotWriteAgainIsKeptOnceInTheBackup) {
   };
   std::string utf16 = "\xFF\xFE";
   for (const char c : std::string("[a]\r\nFrom=NAM\r\n")) utf16 += std::string{c, '\0'};
+  static constexpr char kElf[] = "\x7F" "ELF\x02\x01\x01\0\0\0\xFF\xFE";
   const Case cases[] = {
-      {"binary garbage", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\xFF\xFE", 14)},
+      {"binary garbage", std::string(kElf, sizeof kElf - 1)},
       {"another encoding", utf16},
       {"one long line", std::string(1 << 20, 'x')},
       {"a comment", "; mine\r\n[a]\r\n" + EventsText({{NamedRule("a")}}).substr(5)},
