@@ -1,15 +1,23 @@
 // The rule step of a merge at scale: ApplyEvents for every station of a table with 30 rules
 // (half plain texts, half patterns, all distinct), against the floor: the same field
-// lookups and matches with every pattern compiled once beforehand and nothing else.
-// After the runs the program prints BM_ApplyEvents over BM_MatchOnly for each N.
+// lookups and matches with every pattern compiled once beforehand and nothing else. And
+// Events.ini of 1 000 and 100 000 sections read and written, as text and through the store.
+// After the runs the program prints BM_ApplyEvents over BM_MatchOnly for each N, and each
+// Events.ini figure of 100 000 sections over that of 1 000.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "directory/station_table.h"
 #include "events/apply_events.h"
+#include "events/event_store.h"
+#include "events/events_ini.h"
 #include "text/cp932.h"
 #include "text/cp932_convert.h"
 #include "ratio_reporter.h"
@@ -166,6 +174,86 @@ void BM_SharedMatcherMissing(benchmark::State& state) {
   SharedMatcher(state, rules);
 }
 
+// N rules as a user's large file holds them: Japanese and ASCII names, every field set.
+std::vector<TEventClass> IniRules(int n) {
+  std::vector<TEventClass> rules;
+  rules.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    TEventClass rule;
+    rule.EventName =
+        i % 2 ? Utf8ToCp932("夜のジャズ " + std::to_string(i)) : "Rule " + std::to_string(i);
+    rule.From = "NAM";
+    rule.Substr = Utf8ToCp932("ジャズ|jazz" + std::to_string(i % 97));
+    rule.UseRegExp = i % 3 == 0;
+    rule.ShowBalloon = true;
+    rule.SoundFile = "/home/u/sounds/ding.wav";
+    rule.LineColoring = true;
+    rule.LineBGColor = 65535;
+    rule.RecordTo = Utf8ToCp932("/home/u/録音");
+    rules.push_back(std::move(rule));
+  }
+  return rules;
+}
+
+// A folder under TMPDIR for the store's files, removed at the end.
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bench_events.XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~BenchFolder() {
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+  }
+  BenchFolder(const BenchFolder&) = delete;
+  BenchFolder& operator=(const BenchFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void BM_ParseEvents(benchmark::State& state) {
+  const std::string text = EventsText(IniRules(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(ParseEvents(text));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_EventsText(benchmark::State& state) {
+  const std::vector<TEventClass> rules = IniRules(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(EventsText(rules));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// As at start: leftovers looked for, the file read, parsed and compared with its canonical text.
+void BM_StoreLoad(benchmark::State& state) {
+  const BenchFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  SaveEvents(file, IniRules(static_cast<int>(state.range(0))));
+  TEventStore store(file);
+  for (auto _ : state) {
+    TEventList rules;
+    if (!store.Load(rules).empty()) state.SkipWithError("the file did not load as canonical");
+    benchmark::DoNotOptimize(rules.Count());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// As at the end: the text written to a temporary file, synced and renamed over the old.
+void BM_SaveEvents(benchmark::State& state) {
+  const BenchFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  const std::vector<TEventClass> rules = IniRules(static_cast<int>(state.range(0)));
+  for (auto _ : state) SaveEvents(file, rules);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_ParseEvents)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventsText)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveEvents)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ApplyEvents)->Arg(300)->Arg(30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchOnly)->Arg(300)->Arg(30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SharedMatcher)->Arg(300)->Arg(30000)->Unit(benchmark::kMicrosecond);
@@ -173,7 +261,9 @@ BENCHMARK(BM_SharedMatcherMissing)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// Prints what the console reporter prints, then each BM_ApplyEvents/N over BM_MatchOnly/N.
+// Prints what the console reporter prints, then each BM_ApplyEvents/N over BM_MatchOnly/N
+// and each Events.ini figure of 100 000 sections over the one of 1 000 (linear is 100).
 int main(int argc, char** argv) {
-  return tavimo::RunWithRatios(argc, argv, "BM_ApplyEvents", "BM_MatchOnly");
+  return tavimo::RunWithRatios(argc, argv,
+                               {{"BM_ApplyEvents", "BM_MatchOnly"}, {"/100000", "/1000"}});
 }

@@ -1,6 +1,6 @@
 // The console reporter of our benchmark programs that also prints, after the runs, the ratio
-// of every benchmark whose name holds `subject` to the one named the same with `peer` in its
-// place (medians where repetitions ran), so the figures read as ratios.
+// of every benchmark whose name holds a pair's `subject` to the one named the same with its
+// `peer` in that place (medians where repetitions ran), so the figures read as ratios.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -15,8 +15,11 @@ namespace tavimo {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  using Pairs = std::vector<std::pair<std::string, std::string>>;  // subject, peer
+
   RatioReporter(std::string subject, std::string peer)
-      : subject_(std::move(subject)), peer_(std::move(peer)) {}
+      : pairs_{{std::move(subject), std::move(peer)}} {}
+  explicit RatioReporter(Pairs pairs) : pairs_(std::move(pairs)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
@@ -29,32 +32,37 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintRatios() const {
-    for (const auto& [name, time] : times_) {
-      const std::size_t at = name.find(subject_);
-      if (at == std::string::npos) continue;
-      std::string peer = name;
-      peer.replace(at, subject_.size(), peer_);
-      const auto found = times_.find(peer);
-      if (found == times_.end()) continue;
-      std::printf("ratio %s / %s = %.3f\n", name.c_str(), peer.c_str(), time / found->second);
+    for (const auto& [subject, peer_part] : pairs_) {
+      for (const auto& [name, time] : times_) {
+        const std::size_t at = name.find(subject);
+        if (at == std::string::npos) continue;
+        std::string peer = name;
+        peer.replace(at, subject.size(), peer_part);
+        const auto found = times_.find(peer);
+        if (found == times_.end()) continue;
+        std::printf("ratio %s / %s = %.3f\n", name.c_str(), peer.c_str(), time / found->second);
+      }
     }
   }
 
  private:
-  const std::string subject_;
-  const std::string peer_;
+  const Pairs pairs_;
   std::map<std::string, double> times_;
 };
 
 // main() of a benchmark program with that reporter.
-inline int RunWithRatios(int argc, char** argv, const char* subject, const char* peer) {
+inline int RunWithRatios(int argc, char** argv, RatioReporter::Pairs pairs) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter(subject, peer);
+  RatioReporter reporter(std::move(pairs));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();
   return 0;
+}
+
+inline int RunWithRatios(int argc, char** argv, const char* subject, const char* peer) {
+  return RunWithRatios(argc, argv, {{subject, peer}});
 }
 
 }  // namespace tavimo

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "events/events_ini.h"
 
@@ -88,16 +90,11 @@ mode_t ModeFor(const std::filesystem::path& target) {
   return 0666 & ~CurrentUmask();
 }
 
-}  // namespace
-
-std::filesystem::path EventsFileName(const std::filesystem::path& program_folder) {
-  return program_folder / "Events.ini";
-}
-
-std::vector<TEventClass> LoadEvents(const std::filesystem::path& file_name) {
+// The file's whole text; none when it does not exist.
+std::optional<std::string> ReadText(const std::filesystem::path& file_name) {
   const FileDescriptor file(open(file_name.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) {
-    if (errno == ENOENT) return {};  // no file: no rules, and nothing to say
+    if (errno == ENOENT) return std::nullopt;
     Fail(kLoadFailed, file_name, errno);
   }
   std::string text;
@@ -109,33 +106,107 @@ std::vector<TEventClass> LoadEvents(const std::filesystem::path& file_name) {
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
-  return ParseEvents(text);
+  return text;
 }
 
-void SaveEvents(const std::filesystem::path& file_name, std::span<const TEventClass> rules) {
-  const std::string text = EventsText(rules);
-  TemporaryFile temporary(file_name);
+// Writes `text` to a temporary file beside `target` (already resolved) and renames it over.
+void ReplaceFile(const std::filesystem::path& target, std::string_view text, mode_t mode) {
+  TemporaryFile temporary(target);
   for (std::size_t written = 0; written < text.size();) {
     const ssize_t n = write(temporary.Fd(), text.data() + written, text.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(kSaveFailed, file_name, errno);
+    if (n < 0) Fail(kSaveFailed, target, errno);
     written += static_cast<std::size_t>(n);
   }
-  if (fchmod(temporary.Fd(), ModeFor(file_name)) != 0) Fail(kSaveFailed, file_name, errno);
-  if (fsync(temporary.Fd()) != 0) Fail(kSaveFailed, file_name, errno);
-  if (temporary.Close() != 0) Fail(kSaveFailed, file_name, errno);
-  if (std::rename(temporary.Path().c_str(), file_name.c_str()) != 0)
-    Fail(kSaveFailed, file_name, errno);
+  if (fchmod(temporary.Fd(), mode) != 0) Fail(kSaveFailed, target, errno);
+  if (fsync(temporary.Fd()) != 0) Fail(kSaveFailed, target, errno);
+  if (temporary.Close() != 0) Fail(kSaveFailed, target, errno);
+  if (std::rename(temporary.Path().c_str(), target.c_str()) != 0) Fail(kSaveFailed, target, errno);
   temporary.Renamed();
+}
+
+// The characters mkstemp puts in place of XXXXXX.
+bool IsTemporarySuffix(std::string_view suffix) {
+  if (suffix.size() != 6) return false;
+  for (const char c : suffix)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path FileWrittenFor(const std::filesystem::path& file_name) {
+  std::filesystem::path path = file_name;
+  std::error_code error;
+  // As many links as the kernel follows in one path.
+  for (int links = 0; links < 40 && std::filesystem::is_symlink(path, error); ++links) {
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
+}
+
+std::filesystem::path BackupFileName(const std::filesystem::path& file_name) {
+  std::filesystem::path backup = FileWrittenFor(file_name);
+  backup += ".bak";
+  return backup;
+}
+
+void RemoveLeftoverTemporaries(const std::filesystem::path& file_name) {
+  const std::filesystem::path target = FileWrittenFor(file_name);
+  // The file's own temporaries and those of its backup.
+  const std::string prefixes[] = {target.filename().string() + ".",
+                                  BackupFileName(file_name).filename().string() + "."};
+  const auto is_leftover = [&](std::string_view name) {
+    for (const std::string& prefix : prefixes)
+      if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix &&
+          IsTemporarySuffix(name.substr(prefix.size())))
+        return true;
+    return false;
+  };
+  std::error_code error;
+  std::filesystem::directory_iterator entries(
+      target.parent_path().empty() ? "." : target.parent_path(), error);
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    if (!is_leftover(entries->path().filename().string())) continue;
+    // Only plain files: a link or a folder of that name is not one of ours.
+    struct stat entry {};
+    if (lstat(entries->path().c_str(), &entry) == 0 && S_ISREG(entry.st_mode))
+      unlink(entries->path().c_str());
+  }
+}
+
+std::filesystem::path EventsFileName(const std::filesystem::path& program_folder) {
+  return program_folder / "Events.ini";
+}
+
+std::vector<TEventClass> LoadEvents(const std::filesystem::path& file_name) {
+  const std::optional<std::string> text = ReadText(file_name);
+  return text ? ParseEvents(*text) : std::vector<TEventClass>();
+}
+
+void SaveEvents(const std::filesystem::path& file_name, std::span<const TEventClass> rules) {
+  const std::filesystem::path target = FileWrittenFor(file_name);
+  ReplaceFile(target, EventsText(rules), ModeFor(target));
 }
 
 TEventStore::TEventStore(std::filesystem::path file_name) : file_name_(std::move(file_name)) {}
 
 std::string TEventStore::Load(TEventList& rules) {
+  RemoveLeftoverTemporaries(file_name_);
+  keep_file_ = false;
+  back_up_ = false;
   try {
-    rules.Assign(LoadEvents(file_name_));
-    keep_file_ = false;
-    return {};
+    const std::optional<std::string> text = ReadText(file_name_);
+    std::vector<TEventClass> loaded = text ? ParseEvents(*text) : std::vector<TEventClass>();
+    // Anything in the file that the canonical text of its rules would not write again (text
+    // that is no rule, another encoding, comments, hand formatting) is kept once beside it.
+    back_up_ = text && !text->empty() && EventsText(loaded) != *text;
+    rules.Assign(std::move(loaded));
+    if (!back_up_) return {};
+    return "イベントのファイルは終了時に書き直されます。今の内容を " +
+           BackupFileName(file_name_).string() + " に残します: " + file_name_.string();
   } catch (const EEventStore& error) {
     // Saving over a file that could not be read would lose the rules it holds.
     keep_file_ = true;
@@ -143,12 +214,23 @@ std::string TEventStore::Load(TEventList& rules) {
   }
 }
 
-std::string TEventStore::Save(const TEventList& rules) const {
+std::string TEventStore::Save(const TEventList& rules) {
   if (keep_file_)
     return "イベントを保存しませんでした（読み込めなかったファイルを残します）: " + file_name_.string();
   try {
+    std::string said;
+    if (back_up_) {
+      // The old text is copied before anything is written over it; without a copy the
+      // file is not saved over.
+      const std::filesystem::path target = FileWrittenFor(file_name_);
+      if (const std::optional<std::string> old = ReadText(target)) {
+        ReplaceFile(BackupFileName(file_name_), *old, ModeFor(target));
+        said = "元のイベントのファイルを残しました: " + BackupFileName(file_name_).string();
+      }
+      back_up_ = false;
+    }
     SaveEvents(file_name_, rules.Rules());
-    return {};
+    return said;
   } catch (const EEventStore& error) {
     return error.what();
   }

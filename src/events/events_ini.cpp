@@ -2,6 +2,7 @@
 #include "events/events_ini.h"
 
 #include <charconv>
+#include <unordered_map>
 #include <utility>
 
 #include "text/collation.h"
@@ -167,13 +168,15 @@ std::string EventsText(std::span<const TEventClass> rules) {
   // Each section keeps the name of the rule that opened it and the values of the last rule
   // whose name compares equal; sections stay in the order they were opened.
   std::vector<std::pair<std::string_view, const TEventClass*>> sections;
+  std::unordered_map<std::string, std::size_t> section_of;  // name's key -> index
+  section_of.reserve(rules.size());
   for (const TEventClass& rule : rules) {
-    auto it = sections.begin();
-    while (it != sections.end() && !EqualIgnoringCase(it->first, rule.EventName)) ++it;
-    if (it == sections.end()) {
+    const auto [it, opened] = section_of.try_emplace(IgnoringCaseKey(rule.EventName),
+                                                     sections.size());
+    if (opened) {
       sections.emplace_back(rule.EventName, &rule);
     } else {
-      it->second = &rule;
+      sections[it->second].second = &rule;
     }
   }
   std::string out;
@@ -185,16 +188,11 @@ std::vector<TEventClass> ParseEvents(std::string_view text) {
   const std::vector<Section> sections = Sections(text);
   std::vector<TEventClass> rules;
   rules.reserve(sections.size());
+  std::unordered_map<std::string, std::size_t> first_rule;  // name's key -> index in rules
+  first_rule.reserve(sections.size());
   for (const Section& section : sections) {
-    const Section* first = &section;
-    for (const Section& earlier : sections) {
-      if (&earlier == &section) break;
-      if (EqualIgnoringCase(earlier.name, section.name)) {
-        first = &earlier;
-        break;
-      }
-    }
-    TEventClass rule = ReadRule(*first);
+    const auto [it, first] = first_rule.try_emplace(IgnoringCaseKey(section.name), rules.size());
+    TEventClass rule = first ? ReadRule(section) : rules[it->second];
     rule.EventName = std::string(section.name);
     rules.push_back(std::move(rule));
   }

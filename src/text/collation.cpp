@@ -34,6 +34,23 @@ int TextCollator::Compare(std::string_view a, std::string_view b) const {
   }
 }
 
+std::string TextCollator::Key(std::string_view text) const {
+  const std::u16string utf16 = Cp932ToUtf16(text);
+  const auto length = static_cast<int32_t>(utf16.size());
+  std::string key(64, '\0');
+  for (;;) {
+    // The size asked for includes the closing zero byte.
+    const int32_t needed =
+        ucol_getSortKey(collator_.get(), utf16.data(), length,
+                        reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    if (needed <= static_cast<int32_t>(key.size())) {
+      key.resize(needed > 0 ? static_cast<std::size_t>(needed - 1) : 0);
+      return key;
+    }
+    key.resize(static_cast<std::size_t>(needed));
+  }
+}
+
 const TextCollator& TextCollator::User() {
   static const TextCollator collator;
   return collator;
@@ -55,5 +72,7 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (IsPrintableAscii(a) && IsPrintableAscii(b)) return EqualAsciiFolded(a, b);
   return TextCollator::User().Equal(a, b);
 }
+
+std::string IgnoringCaseKey(std::string_view text) { return TextCollator::User().Key(text); }
 
 }  // namespace tavimo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 struct UCollator;
@@ -20,6 +21,8 @@ class TextCollator {
   // -1, 0 or 1 for CP932 texts a and b, letter case ignored. Thread-safe.
   int Compare(std::string_view a, std::string_view b) const;
   bool Equal(std::string_view a, std::string_view b) const { return Compare(a, b) == 0; }
+  // A key that is the same for two texts exactly when Compare gives 0, for hashing.
+  std::string Key(std::string_view text) const;
 
   // The process-wide instance of the user's locale.
   static const TextCollator& User();
@@ -34,5 +37,8 @@ class TextCollator {
 // Fast exact test for the common case, same result as the collator when both texts are
 // printable ASCII: letters compared without regard to case. Falls back to the collator.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
+// The user collator's key of `text`: equal keys exactly when EqualIgnoringCase is true.
+std::string IgnoringCaseKey(std::string_view text);
 
 }  // namespace tavimo

@@ -2,11 +2,14 @@
 """End to end: the real tavimo binary with event rules in its program folder.
 
 A copy of the binary in a folder of its own, with an Events.ini written as a user might
-(LF line ends, keys in other letter cases, blanks, a comment, missing keys), runs under
+(LF line ends, keys in other letter cases, blanks, a comment, missing keys) followed by
+100 000 rules that match nothing, and the temporary file of a killed save, runs under
 Xvfb against the headline fixture server. Its list, read through the accessibility bus,
-shows the hidden station as "[Denied]"; its recording rule records a loopback stream into
-the rule's folder byte for byte; after SIGTERM (exit code 0) Events.ini holds the rules in
-canonical form. Re-runs itself under dbus-run-session on an Xvfb display of its own; every wait is bounded.
+shows the hidden station as "[Denied]", and its status bar says the file will be kept as
+Events.ini.bak; its recording rule records a loopback stream into the rule's folder byte
+for byte; the leftover is gone; after SIGTERM (exit code 0) Events.ini holds the rules in
+canonical form and Events.ini.bak the user's text. Re-runs itself under dbus-run-session
+on an Xvfb display of its own; every wait is bounded.
 """
 import argparse
 import os
@@ -45,6 +48,14 @@ def canonical(sections):
             text += "%s=%s\r\n" % (key, values[key])
         text += "\r\n"
     return text.encode("cp932")
+
+
+BULK_RULES = 100000
+
+
+def bulk_rules():
+    return [("bulk %d" % i, defaults(From="NAM", Substr="nothing %d" % i))
+            for i in range(BULK_RULES)]
 
 
 def defaults(**values):
@@ -93,8 +104,13 @@ def inner(arguments):
         shutil.copy2(arguments.tavimo, tavimo)
         rule_folder = os.path.join(folder, "rule recordings")
         os.mkdir(rule_folder)
+        user_text = (USER_EVENTS.format(folder=rule_folder).encode("cp932") +
+                     canonical(bulk_rules()))
         with open(os.path.join(folder, "Events.ini"), "wb") as f:
-            f.write(USER_EVENTS.format(folder=rule_folder).encode("cp932"))
+            f.write(user_text)
+        leftover = os.path.join(folder, "Events.ini.Zz9Qa1")
+        with open(leftover, "wb") as f:
+            f.write(b"[half")
         stream_file = os.path.join(folder, "stream.bin")
         with open(stream_file, "wb") as f:
             f.write(stream_bytes())
@@ -117,12 +133,15 @@ def inner(arguments):
             if window is None:
                 return None
             frames, cells, labels = window
-            if "[Denied]" in cells and "rec station" in cells and "番組数：3" in labels:
+            backup_said = any("Events.ini.bak" in label for label in labels)
+            if ("[Denied]" in cells and "rec station" in cells and "番組数：3" in labels
+                    and backup_said):
                 return window
             return None
 
         try:
-            frames, cells, labels = e2e.wait_for(rows_shown, "the rows, one of them [Denied]")
+            frames, cells, labels = e2e.wait_for(
+                rows_shown, "the rows, one of them [Denied], and Events.ini.bak in the status bar")
         except RuntimeError:
             desktop = pyatspi.Registry.getDesktop(0)
             apps = []
@@ -138,6 +157,8 @@ def inner(arguments):
         if "アニソン十番勝負" in cells:
             raise RuntimeError("the hidden station's name is readable: %r" % cells)
         print("cells:", [c for c in cells if c])
+        if os.path.exists(leftover):
+            raise RuntimeError("the killed save's temporary file is still there")
 
         def recorded():
             files = os.listdir(rule_folder)
@@ -162,12 +183,17 @@ def inner(arguments):
         expected = canonical([
             ("Hide", defaults(From="NAM", Substr="アニソン", LineDisable=1)),
             ("Rec", defaults(From="NAM", Substr="rec", Recording=1, RecordTo=rule_folder, LineBG=16)),
-        ])
+        ] + bulk_rules())
         if saved != expected:
-            raise RuntimeError("Events.ini after the run:\n%r\nexpected:\n%r" % (saved, expected))
+            raise RuntimeError("Events.ini after the run:\n%r\nexpected:\n%r" %
+                               (saved[:2000], expected[:2000]))
+        with open(os.path.join(folder, "Events.ini.bak"), "rb") as f:
+            if f.read() != user_text:
+                raise RuntimeError("Events.ini.bak does not hold the user's text")
         if os.path.exists(os.path.join(folder, "Rec")):
             raise RuntimeError("the default recording folder was created")
-        print("Events.ini written back in canonical form; exit code 0")
+        print("Events.ini written back in canonical form, the user's text in Events.ini.bak;"
+              " exit code 0")
         return 0
     finally:
         e2e.kill(program)

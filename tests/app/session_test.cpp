@@ -1,5 +1,6 @@
 // The session around the main window (offscreen platform, headline fixture server): the
-// rules loaded at start and saved at the end, a start failure shown in panel 5, no input
+// rules loaded at start and saved at the end (a large file, content kept in the backup, a
+// link, leftovers of a killed save), a start failure shown in panel 5, no input
 // taken once the end has begun, and an end during a long merge that waits for every step
 // without sleeping between them.
 #include "app/session.h"
@@ -15,6 +16,7 @@
 #include "app/window_fixture.h"
 #include "directory/headline_builder.h"
 #include "events/event_store.h"
+#include "events/events_ini.h"
 #include "fixtures/child_process.h"
 #include "fixtures/files.h"
 #include "fixtures/headline_server.h"
@@ -75,6 +77,53 @@ TEST_F(SessionTest, AnUnreadableRuleFileIsShownInPanelFiveAndKept) {
   window.session->Rules().Add(NamedRule("new"));
   window.session->End();
   EXPECT_EQ(fixtures::ReadFile(EventsFile() / "kept"), "x");
+}
+
+TEST_F(SessionTest, AHundredThousandRulesReadAndSaveTheSameBytes) {
+  std::vector<TEventClass> rules;
+  rules.reserve(100000);
+  for (int i = 0; i < 100000; ++i)
+    rules.push_back(NamedRule((i % 2 ? "r" : "R") + std::to_string(i)));
+  const std::string text = EventsText(rules);
+  fixtures::WriteFile(EventsFile(), text);
+  testing::WindowFixture<> window(Options());
+  EXPECT_TRUE(window.session->StartErrors().empty());
+  ASSERT_EQ(window.session->Rules().Count(), 100000);
+  EXPECT_EQ(window.session->Rules().Rule(99999).EventName, "r99999");
+  window.session->End();
+  EXPECT_TRUE(fixtures::ReadFile(EventsFile()) == text);
+}
+
+TEST_F(SessionTest, ContentThatIsNoRuleIsKeptInTheBackupAndShownInPanelFive) {
+  const std::string garbage("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+  fixtures::WriteFile(EventsFile(), garbage);
+  testing::WindowFixture<> window(Options());
+  ASSERT_EQ(window.session->StartErrors().size(), 1u);
+  const QString shown = window.Child<TStatusBar>("StatusBar2")->Panel(5)->text();
+  EXPECT_TRUE(shown.contains(QString::fromStdString(BackupFileName(EventsFile()).string())))
+      << shown.toStdString();
+  window.session->Rules().Add(NamedRule("new"));
+  window.session->End();
+  EXPECT_EQ(fixtures::ReadFile(std::filesystem::path(folder.Path()) / "Events.ini.bak"), garbage);
+  EXPECT_EQ(fixtures::ReadFile(EventsFile()), EventsText(window.session->Rules().Rules()));
+}
+
+TEST_F(SessionTest, ALinkedRuleFileIsSavedToItsTargetAndLeftoversGoAtStart) {
+  const std::filesystem::path kept = std::filesystem::path(folder.Path()) / "kept";
+  std::filesystem::create_directory(kept);
+  const std::filesystem::path target = kept / "rules.ini";
+  SaveEvents(target, std::vector<TEventClass>{NamedRule("stored")});
+  std::filesystem::create_symlink(target, EventsFile());
+  const std::filesystem::path leftover = kept / "rules.ini.Ab12Cd";
+  fixtures::WriteFile(leftover, "[half");
+  testing::WindowFixture<> window(Options());
+  EXPECT_TRUE(window.session->StartErrors().empty());
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  ASSERT_EQ(window.session->Rules().Count(), 1);
+  window.session->Rules().Add(NamedRule("added"));
+  window.session->End();
+  EXPECT_TRUE(std::filesystem::is_symlink(EventsFile()));
+  EXPECT_EQ(LoadEvents(target).size(), 2u);
 }
 
 TEST_F(SessionTest, NoInputIsTakenOnceTheEndHasBegun) {

@@ -1,4 +1,5 @@
-// Events.ini on disk: a missing file, the round trip, and a failed save that loses nothing.
+// Events.ini on disk: a missing file, the round trip, a failed save that loses nothing, the
+// copy kept of content that is no rule, links, and leftovers of killed saves.
 #include "events/event_store.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,126 @@ TEST(EventStore, AFileThatCouldNotBeReadIsNeverSavedOver) {
   const std::string why = store.Save(rules);
   EXPECT_NE(why.find(file.string()), std::string::npos) << why;
   EXPECT_EQ(ReadFile(file / "kept"), "x");
+}
+
+TEventClass NamedRule(const char* name) {
+  TEventClass rule;
+  rule.EventName = name;
+  return rule;
+}
+
+std::size_t EntriesIn(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+TEST(EventStore, ContentTheSaveWouldNotWriteAgainIsKeptOnceInTheBackup) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string("[a]\r\nFrom=NAM\r\n")) utf16 += std::string{c, '\0'};
+  static constexpr char kElf[] = "\x7F" "ELF\x02\x01\x01\0\0\0\xFF\xFE";
+  const Case cases[] = {
+      {"binary garbage", std::string(kElf, sizeof kElf - 1)},
+      {"another encoding", utf16},
+      {"one long line", std::string(1 << 20, 'x')},
+      {"a comment", "; mine\r\n[a]\r\n" + EventsText({{NamedRule("a")}}).substr(5)},
+      {"line feeds only", "[a]\nFrom=\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const auto file = EventsFileName(folder.Path());
+    WriteFile(file, c.text);
+    TEventList rules;
+    TEventStore store(file);
+    const std::string said = store.Load(rules);
+    EXPECT_NE(said.find(BackupFileName(file).string()), std::string::npos) << said;
+    EXPECT_EQ(BackupFileName(file), folder.Path() / "Events.ini.bak");
+    rules.Add(NamedRule("new"));
+    EXPECT_NE(store.Save(rules).find("Events.ini.bak"), std::string::npos);
+    EXPECT_EQ(ReadFile(BackupFileName(file)), c.text);
+    EXPECT_EQ(ReadFile(file), EventsText(rules.Rules()));
+    EXPECT_EQ(EntriesIn(folder.Path()), 2u);
+    // The file is now canonical: the next start keeps nothing more.
+    TEventStore next(file);
+    EXPECT_EQ(next.Load(rules), "");
+    WriteFile(BackupFileName(file), "older");
+    EXPECT_EQ(next.Save(rules), "");
+    EXPECT_EQ(ReadFile(BackupFileName(file)), "older");
+  }
+}
+
+TEST(EventStore, CanonicalOrEmptyFilesAreSavedOverWithoutABackup) {
+  for (const std::string& text : {std::string(), EventsText({{NamedRule("a"), NamedRule("b")}})}) {
+    TempFolder folder;
+    const auto file = EventsFileName(folder.Path());
+    WriteFile(file, text);
+    TEventList rules;
+    TEventStore store(file);
+    EXPECT_EQ(store.Load(rules), "");
+    rules.Add(NamedRule("c"));
+    EXPECT_EQ(store.Save(rules), "");
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+  }
+}
+
+TEST(EventStore, ALinkedFileIsWrittenThroughTheLink) {
+  for (const bool relative : {false, true}) {
+    SCOPED_TRACE(relative ? "relative link" : "absolute link");
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "program");
+    std::filesystem::create_directory(folder.Path() / "dotfiles");
+    const auto target = folder.Path() / "dotfiles" / "tavimo-events.ini";
+    const auto file = EventsFileName(folder.Path() / "program");
+    WriteFile(target, EventsText({{NamedRule("old")}}));
+    std::filesystem::create_symlink(relative ? "../dotfiles/tavimo-events.ini" : target.string(),
+                                    file);
+    EXPECT_EQ(FileWrittenFor(file),
+              relative ? folder.Path() / "program/../dotfiles/tavimo-events.ini" : target);
+    TEventList rules;
+    TEventStore store(file);
+    EXPECT_EQ(store.Load(rules), "");
+    rules.Add(NamedRule("new"));
+    EXPECT_EQ(store.Save(rules), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(ReadFile(target), EventsText(rules.Rules()));
+    EXPECT_EQ(EntriesIn(folder.Path() / "program"), 1u);
+    EXPECT_EQ(EntriesIn(folder.Path() / "dotfiles"), 1u);
+  }
+}
+
+TEST(EventStore, ADanglingLinkGetsItsTargetWritten) {
+  TempFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  std::filesystem::create_symlink("elsewhere.ini", file);
+  SaveEvents(file, std::vector<TEventClass>{NamedRule("a")});
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(ReadFile(folder.Path() / "elsewhere.ini"), EventsText({{NamedRule("a")}}));
+}
+
+TEST(EventStore, TheNextStartRemovesTemporariesOfKilledSavesOnly) {
+  TempFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  const char* removed[] = {"Events.ini.aB3xYz", "Events.ini.000000", "Events.ini.bak.Qq7Rr8"};
+  const char* kept[] = {"Events.ini.bak", "Events.ini.aB3xY", "Events.ini.aB3xYz7",
+                        "Events.ini.ab-xyz", "Events.iniaB3xYz", "events.ini.aB3xYz",
+                        "Other.ini.aB3xYz", "Events.ini.bak.Qq7Rr"};
+  for (const char* name : removed) WriteFile(folder.Path() / name, "[half");
+  for (const char* name : kept) WriteFile(folder.Path() / name, "x");
+  std::filesystem::create_directory(folder.Path() / "Events.ini.folder");
+  WriteFile(folder.Path() / "outside", "x");
+  std::filesystem::create_symlink("outside", folder.Path() / "Events.ini.linked");
+  TEventList rules;
+  TEventStore store(file);
+  EXPECT_EQ(store.Load(rules), "");
+  for (const char* name : removed)
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / name)) << name;
+  for (const char* name : kept) EXPECT_EQ(ReadFile(folder.Path() / name), "x") << name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "Events.ini.folder"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "Events.ini.linked"));
+  EXPECT_EQ(ReadFile(folder.Path() / "outside"), "x");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "text/collation.h"
 #include "text/cp932_convert.h"
 
 namespace tavimo {
@@ -133,6 +134,54 @@ TEST(EventsIni, EqualSectionsReadFromTheFirst) {
   EXPECT_EQ(rules[2].EventName, "RULE");
   EXPECT_EQ(rules[2].Substr, "one");
   EXPECT_EQ(rules[2].From, "");  // nothing is taken from the second section
+}
+
+// Names that are equal or not in odd ways: letter case, full-width forms, kana, blanks that
+// trimming removes, a control character the collator ignores, a lone lead byte.
+std::vector<std::string> OddNames() {
+  return {"Jazz", "JAZZ", "jazz ", Utf8ToCp932("ＪＡＺＺ"), Utf8ToCp932("ｊａｚｚ"), "x",
+          Utf8ToCp932("あ"), Utf8ToCp932("ア"), Utf8ToCp932("ｱ"), "", "   ", "ja\x01zz", "\x82",
+          "X", Utf8ToCp932("ソ連"), "Jazz"};
+}
+
+TEST(EventsIni, EachSectionReadsFromTheFirstEqualOneAmongMany) {
+  std::string text;
+  const std::vector<std::string> names = OddNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += "[" + names[i] + "]\r\nSubstr=" + std::to_string(i) + "\r\n";
+  const std::vector<TEventClass> rules = ParseEvents(text);
+  ASSERT_EQ(rules.size(), names.size());
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    std::size_t first = 0;
+    while (!EqualIgnoringCase(rules[first].EventName, rules[i].EventName)) ++first;
+    EXPECT_EQ(rules[i].Substr, std::to_string(first)) << Cp932ToUtf8(rules[i].EventName);
+  }
+}
+
+TEST(EventsIni, EqualNamesAmongManyShareTheFirstSectionWithTheLastValues) {
+  std::vector<TEventClass> rules;
+  for (const std::string& name : OddNames()) {
+    TEventClass rule;
+    rule.EventName = name;
+    rule.Substr = "of " + std::to_string(rules.size());
+    rules.push_back(rule);
+  }
+  // Sections expected: each name not equal to an earlier one, with the last equal one's values.
+  std::string expected;
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    bool opened_earlier = false;
+    for (std::size_t j = 0; j < i; ++j)
+      opened_earlier = opened_earlier || EqualIgnoringCase(rules[j].EventName, rules[i].EventName);
+    if (opened_earlier) continue;
+    TEventClass section = rules[i];
+    for (std::size_t j = i + 1; j < rules.size(); ++j)
+      if (EqualIgnoringCase(rules[j].EventName, rules[i].EventName)) {
+        section = rules[j];
+        section.EventName = rules[i].EventName;
+      }
+    expected += EventsText({{section}});
+  }
+  EXPECT_EQ(EventsText(rules), expected);
 }
 
 TEST(EventsIni, BlankNameReadsBackEmpty) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "text/collation.h"
 
 namespace tavimo {
@@ -43,6 +46,18 @@ TEST(Collation, AsciiFastPathAgreesWithTheCollator) {
         }
   EXPECT_TRUE(EqualIgnoringCase("srv", "SRV"));
   EXPECT_FALSE(EqualIgnoringCase("srv", "SRVX"));
+}
+
+TEST(Collation, KeysAreEqualExactlyWhenTheTextsAre) {
+  // ASCII, full-width forms, kana, a lone lead byte and text the collator ignores.
+  const std::vector<std::string> texts = {
+      "", "a", "A", "ab", "aB", "a b", Utf8ToCp932("ａ"), Utf8ToCp932("Ａ"), Utf8ToCp932("あ"),
+      Utf8ToCp932("ア"), Utf8ToCp932("ｱ"), Utf8ToCp932("ソ連"), "\x82", "\x01", "a\x01",
+      std::string(300, 'x')};
+  for (const std::string& a : texts)
+    for (const std::string& b : texts)
+      EXPECT_EQ(IgnoringCaseKey(a) == IgnoringCaseKey(b), EqualIgnoringCase(a, b))
+          << Cp932ToUtf8(a) << "|" << Cp932ToUtf8(b);
 }
 
 }  // namespace
