@@ -16,6 +16,10 @@ class TStationRules {
   // fields replaced. Runs on the download thread with the station table locked, so it must
   // not wait for the user-interface thread; an exception fails the merge.
   virtual void ApplyEvents(TGetListThread& thread, TLadioClass& station) = 0;
+
+  // After the merge's last line, whether the merge went through or failed: what the lines'
+  // rule steps gathered for the window is handed over now, once. The table is not locked.
+  virtual void EndMerge() {}
 };
 
 }  // namespace tavimo
