@@ -22,6 +22,13 @@ class RulesWindow : public TListWindow, public TStationRules {
   void ApplyEvents(TGetListThread& thread, TLadioClass& station) override {
     tavimo::ApplyEvents(rules_, actions_, thread.AlertSoundPath, station);
   }
+  void EndMerge() override {
+    ++merges_ended;
+    if (on_end_merge) on_end_merge();
+  }
+
+  int merges_ended = 0;
+  std::function<void()> on_end_merge;
 
  private:
   const TEventList& rules_;
