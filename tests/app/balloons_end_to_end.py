@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""End to end: the real tavimo binary with a balloon and flash rule that matches every one of
-10 000 stations of a headline.
+"""End to end: the real tavimo binary, with an XEmbed tray (trayer) on its display and a
+balloon and flash rule that matches every one of 10 000 stations of a headline.
 
-The merge gathers the notices and posts them once, so the window is free at once: its status
-bar, read through the accessibility bus, counts the 10 000 stations within the usual bound,
-and SIGTERM ends the program with exit code 0. Re-runs itself under dbus-run-session on an
-Xvfb display of its own; every wait is bounded.
+The merge gathers the notices and posts them once, so the window is free at once: through the
+accessibility bus its status bar counts the 10 000 stations within the usual bound and the
+balloon on screen is the one that counts the stations not shown one by one ("…ほか 9997 件");
+SIGTERM ends the program with exit code 0. Re-runs itself under dbus-run-session on an Xvfb
+display of its own; every wait is bounded.
 """
 import argparse
 import os
@@ -36,8 +37,9 @@ def parse_arguments():
     return parser.parse_args()
 
 
-def status_labels(pyatspi, pid):
-    """The status bar's texts, without walking the list's 10 000 rows."""
+def labels_of(pyatspi, pid):
+    """Every label's text, the status bar's and the balloon's among them, without walking the
+    list's 10 000 rows."""
     app = e2e.find_application(pyatspi, pid)
     if app is None:
         return None
@@ -45,7 +47,7 @@ def status_labels(pyatspi, pid):
 
     def visit(node, depth):
         role = node.getRoleName()
-        if role == "label" and node.parent is not None and node.parent.getRoleName() == "status bar":
+        if role == "label":
             labels.append(node.name)
         if role in ("table", "tree table", "list") or depth > 30:
             return
@@ -64,6 +66,7 @@ def inner(arguments):
     pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the program
     folder = tempfile.mkdtemp(prefix="tavimo-balloons-")
     directory = None
+    tray = None
     program = None
     try:
         tavimo = os.path.join(folder, "tavimo")
@@ -74,21 +77,27 @@ def inner(arguments):
         with open(headline_file, "wb") as f:
             f.write(headline())
         directory, port = e2e.start_server(arguments.server, headline_file)
+        tray = subprocess.Popen(["trayer", "--widthtype", "pixel", "--width", "64"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
                                    env=e2e.program_environment())
 
         counted = "番組数：%d" % STATIONS
+        more = "…ほか %d 件" % (STATIONS - 3)
 
         def listed():
-            labels = status_labels(pyatspi, program.pid)
-            return labels if labels and counted in labels else None
+            labels = labels_of(pyatspi, program.pid)
+            return labels if labels and counted in labels and more in labels else None
 
-        labels = e2e.wait_for(listed, "the status bar counting %d stations" % STATIONS)
-        print("status bar:", labels)
+        labels = e2e.wait_for(listed, "the status bar counting %d stations and the balloon %r"
+                              % (STATIONS, more))
+        print("labels:", labels)
         e2e.end_with_sigterm(program)
         return 0
     finally:
         e2e.kill(program)
+        if tray is not None:
+            e2e.stop(tray)
         if directory is not None:
             e2e.stop(directory)
         shutil.rmtree(folder, ignore_errors=True)
