@@ -38,7 +38,6 @@ def cpu_seconds(pid):
 
 def status_labels(pyatspi, pid):
     """The status bar's texts, without walking the list's rows."""
-    app = e2e.find_application(pyatspi, pid)
     labels = []
 
     def visit(node, depth):
@@ -52,8 +51,12 @@ def status_labels(pyatspi, pid):
             if child is not None:
                 visit(child, depth + 1)
 
-    if app is not None:
-        visit(app, 0)
+    try:
+        app = e2e.find_application(pyatspi, pid)
+        if app is not None:
+            visit(app, 0)
+    except Exception:  # a window too busy to answer within the bus's reply time-out
+        return []
     return labels
 
 
