@@ -1,6 +1,7 @@
 // The notices of a merge: a few balloons, then one that counts the rest; one flash, the first
 // sound. And through a real merge of 10 000 matching stations: the merge's end hands over
-// four balloons, every station still counts as notified, and the next merge has none.
+// four balloons, every station still counts as notified, and the next merge has none; a merge
+// that fails hands over what it gathered before the failure.
 #include "events/merge_notices.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,29 @@ TEST(MergeNotices, AMergeOfTenThousandMatchesHandsOverFourBalloonsAtItsEnd) {
   std::lock_guard lock(table.Mutex());
   ASSERT_EQ(table.Count(), kStations);
   for (int i = 0; i < table.Count(); ++i) ASSERT_TRUE(table.Record(i).Notified) << i;
+}
+
+TEST(MergeNotices, AFailedMergeStillHandsOverTheNoticesOfTheStationsItNotified) {
+  TStationTable table;
+  GatheringActions actions(table);
+  TEventClass rule;
+  rule.From = "NAM";
+  rule.Substr = "on air";
+  rule.ShowBalloon = true;
+  TEventList rules;
+  rules.Assign({rule});
+  testing::RulesWindow window(rules, actions);
+  window.fail_apply_at = 2;
+  window.on_end_merge = [&] {
+    actions.handed_over.push_back(std::exchange(actions.gathered, TMergeNotices()));
+  };
+  TGetListThread thread(window, window, table);
+  EXPECT_FALSE(thread.Merge(testing::Headline(
+      {testing::Named("on air a"), testing::Named("on air b"), testing::Named("on air c")})));
+  ASSERT_EQ(window.merges_ended, 1);
+  ASSERT_EQ(actions.handed_over.size(), 1u);
+  EXPECT_EQ(actions.handed_over[0].Balloons(),
+            (std::vector<Balloon>{{"on air a", ""}, {"on air b", ""}}));
 }
 
 }  // namespace
