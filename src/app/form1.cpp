@@ -183,6 +183,8 @@ void TForm1::ApplyEvents(TGetListThread& thread, TLadioClass& station) {
   tavimo::ApplyEvents(session_.Rules(), rule_actions_, thread.AlertSoundPath, station);
 }
 
+void TForm1::EndMerge() { rule_actions_.EndMerge(); }
+
 // --- list and status bar
 
 void TForm1::Timer1Timer() {
@@ -276,6 +278,7 @@ void TForm1::MediaPlay(const QString& sound_path) {
 void TForm1::ShowBalloon(const QString& title, const QString& text) {
   // A balloon still on screen is replaced by the new one.
   TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, 0);
+  emit BalloonShown(title, text);
 }
 
 void TForm1::FlashTaskBar() { QApplication::alert(this, 5000); }

@@ -61,6 +61,7 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
 
   // --- TStationRules: the merge's rule step
   void ApplyEvents(TGetListThread& thread, TLadioClass& station) override;
+  void EndMerge() override;
 
  public slots:
   void Timer1Timer();
@@ -86,6 +87,10 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void ActionGotoNetradiExecute();
   void ActionViewSourceExecute();
   void ActionGotoHomepageExecute();
+
+ signals:
+  // Each tray balloon as it is shown; the tray of a test platform shows none.
+  void BalloonShown(const QString& title, const QString& text);
 
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow

@@ -1,5 +1,6 @@
 // The rules' actions: window work is posted to the main window with copies of its data and
-// dropped if the window is gone; the recorder is called directly, as the record button does.
+// dropped if the window is gone, a merge's notices in one event at its end; the recorder is
+// called directly, as the record button does.
 #include "app/rule_actions.h"
 
 #include <QMetaObject>
@@ -12,18 +13,32 @@ TRuleActions::TRuleActions(TForm1& form, const TStationTable& table, TStreamReco
     : form_(form), table_(table), recorder_(recorder) {}
 
 void TRuleActions::ShowBalloon(std::string title, std::string text) {
-  QMetaObject::invokeMethod(&form_, [form = &form_, title = std::move(title), text = std::move(text)] {
-    form->ShowBalloon(QString::fromStdString(title), QString::fromStdString(text));
-  }, Qt::QueuedConnection);
+  std::lock_guard lock(mutex_);
+  notices_.AddBalloon(std::move(title), std::move(text));
 }
 
 void TRuleActions::FlashTaskBar() {
-  QMetaObject::invokeMethod(&form_, [form = &form_] { form->FlashTaskBar(); }, Qt::QueuedConnection);
+  std::lock_guard lock(mutex_);
+  notices_.AddFlash();
 }
 
 void TRuleActions::PlaySound(std::string path) {
-  QMetaObject::invokeMethod(&form_, [form = &form_, path = std::move(path)] {
-    form->MediaPlay(QString::fromStdString(path));
+  std::lock_guard lock(mutex_);
+  notices_.AddSound(std::move(path));
+}
+
+void TRuleActions::EndMerge() {
+  TMergeNotices notices;
+  {
+    std::lock_guard lock(mutex_);
+    std::swap(notices, notices_);
+  }
+  if (notices.Empty()) return;
+  QMetaObject::invokeMethod(&form_, [form = &form_, notices = std::move(notices)] {
+    for (const TMergeNotices::Balloon& balloon : notices.Balloons())
+      form->ShowBalloon(QString::fromStdString(balloon.title), QString::fromStdString(balloon.text));
+    if (notices.Flash()) form->FlashTaskBar();
+    if (notices.Sound()) form->MediaPlay(QString::fromStdString(*notices.Sound()));
   }, Qt::QueuedConnection);
 }
 

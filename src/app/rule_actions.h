@@ -1,14 +1,17 @@
 // What the event rules ask of the program, done by the main window: the tray balloon, the
 // task-bar flash, the alert sound, the recorder and the status bar's last panel. Called on
-// the download thread during a merge, so everything for the window is posted to it.
+// the download thread during a merge; balloons, flash and sound are gathered and posted to
+// the window once, at the merge's end.
 // Tested by tests/app/form1_rules_test.cpp.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "audio/stream_recorder.h"
 #include "directory/station_table.h"
 #include "events/event_actions.h"
+#include "events/merge_notices.h"
 
 namespace tavimo {
 
@@ -27,10 +30,15 @@ class TRuleActions : public TEventActions {
   void StopRecording(TLadioClass& station) override;
   void ShowError(std::string message) override;
 
+  // Posts what the merge gathered to the window in one event; nothing when it is empty.
+  void EndMerge();
+
  private:
   TForm1& form_;
   const TStationTable& table_;
   TStreamRecorder& recorder_;
+  std::mutex mutex_;  // guards notices_
+  TMergeNotices notices_;
 };
 
 }  // namespace tavimo

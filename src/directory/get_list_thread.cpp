@@ -65,6 +65,8 @@ bool TGetListThread::Merge(std::string body) {
     merged = false;
   }
   MainForm.Synchronize([this] { MainForm.RestoreRows(); });
+  // The stations notified so far stay notified, so their notices go out even on a failure.
+  rules_.EndMerge();
   if (!merged) return false;
   MainForm.Synchronize([this] { MainForm.SortList(); });
   MainForm.Synchronize([this] { MainForm.ReselectStation(); });

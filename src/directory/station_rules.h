@@ -1,6 +1,7 @@
 // The rule step of a headline merge: what the merge asks of the event rules for each line.
 // The main window implements it over its rule list; tests implement it with a log.
-// Tested through tests/directory/merge_test.cpp.
+// Tested through tests/directory/merge_test.cpp; EndMerge through
+// tests/events_core/merge_notices_test.cpp.
 #pragma once
 
 namespace tavimo {
@@ -16,6 +17,10 @@ class TStationRules {
   // fields replaced. Runs on the download thread with the station table locked, so it must
   // not wait for the user-interface thread; an exception fails the merge.
   virtual void ApplyEvents(TGetListThread& thread, TLadioClass& station) = 0;
+
+  // After the merge's last line, whether the merge went through or failed: what the lines'
+  // rule steps gathered for the window is handed over now, once. The table is not locked.
+  virtual void EndMerge() {}
 };
 
 }  // namespace tavimo

@@ -15,6 +15,7 @@ class TEventActions {
  public:
   virtual ~TEventActions() = default;
 
+  // Once per notified station; the program gathers a merge's into a few (TMergeNotices).
   // Texts are UTF-8, already cut at a character boundary to 63 and 255 CP932 bytes.
   virtual void ShowBalloon(std::string title, std::string text) = 0;
   virtual void FlashTaskBar() = 0;

@@ -1,8 +1,10 @@
 // The main window with event rules, against loopback servers (offscreen platform): the
 // merges run the rules' actions (an automatic recording into the rule's folder, byte for
-// byte; a colouring rule stopping it later) and the list paints rows by them ("[Denied]").
+// byte; a colouring rule stopping it later; a balloon rule matching 10 000 stations showing
+// four balloons) and the list paints rows by them ("[Denied]").
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -153,6 +155,44 @@ TEST_F(Form1RulesTest, AMatchingRuleWithoutRecordingStopsARecordingStartedByHand
                !session->Table().Record(0).IsRecording();
       },
       kBoundMs));
+}
+
+TEST_F(Form1RulesTest, ABalloonRuleMatchingTenThousandStationsShowsFourBalloons) {
+  constexpr int kStations = 10000;
+  TEventClass balloon = Rule("balloon", "NAM", "on air");
+  balloon.ShowBalloon = true;
+  balloon.TaskBarFlash = true;
+  session->Rules().Assign({balloon});
+  std::vector<StationLines> stations;
+  for (int i = 0; i < kStations; ++i) {
+    StationLines station = Named("on air " + std::to_string(i));
+    station.more = {{"GNL", "genre " + std::to_string(i)}};
+    stations.push_back(station);
+  }
+  directory.Serve(Headline(stations));
+  QSignalSpy shown(form, &TForm1::BalloonShown);
+  ShowAndWaitForMerge(1);
+  // The merge posted its notices before it ended; whatever it posted has arrived by now.
+  QCoreApplication::processEvents();
+  ASSERT_EQ(shown.count(), 4);
+  const std::vector<std::pair<QString, QString>> expected = {
+      {"on air 0", "genre 0"}, {"on air 1", "genre 1"}, {"on air 2", "genre 2"},
+      {"Tavimo", QString::fromUtf8("…ほか 9997 件")}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(shown[i][0].toString(), expected[i].first) << i;
+    EXPECT_EQ(shown[i][1].toString(), expected[i].second) << i;
+  }
+  {
+    std::lock_guard lock(session->Table().Mutex());
+    ASSERT_EQ(session->Table().Count(), kStations);
+    for (int i = 0; i < kStations; ++i) ASSERT_TRUE(session->Table().Record(i).Notified) << i;
+  }
+  // They stay notified: the next merge shows nothing.
+  form->Timer1Timer();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return directory.RequestCount() >= 2 && !session->ListThreadRunning(); }, kBoundMs));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown.count(), 4);
 }
 
 }  // namespace

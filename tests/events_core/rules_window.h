@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 
 #include "directory/get_list_thread.h"
 #include "events/apply_events.h"
@@ -20,8 +21,18 @@ class RulesWindow : public TListWindow, public TStationRules {
   void ReselectStation() override {}
   void ShowLastUpdate() override {}
   void ApplyEvents(TGetListThread& thread, TLadioClass& station) override {
+    if (applied++ == fail_apply_at) throw std::runtime_error("rule step failed");
     tavimo::ApplyEvents(rules_, actions_, thread.AlertSoundPath, station);
   }
+  void EndMerge() override {
+    ++merges_ended;
+    if (on_end_merge) on_end_merge();
+  }
+
+  int fail_apply_at = -1;  // ApplyEvents throws on this call (0-based, over all merges)
+  int applied = 0;
+  int merges_ended = 0;
+  std::function<void()> on_end_merge;
 
  private:
   const TEventList& rules_;
