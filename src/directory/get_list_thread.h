@@ -30,13 +30,16 @@ class TGetListThread {
 
   // The stop request of the shutdown handshake, from any thread. A download that polls
   // Terminated() ends early, and a terminated thread merges nothing: a download that was
-  // cut off is a failed one. A merge already running goes on to its end.
+  // cut off is a failed one. A merge that sees it between stations stops there as a
+  // cancelled one, and the rule step checks it between rules.
   void Terminate() { terminated_.store(true); }
   bool Terminated() const { return terminated_.load(); }
 
   // Everything after the download, on the calling thread: lines, hidden rows, merge,
   // removal, renumbering, then the restoring steps. Returns false when the merge failed
-  // (the rows are restored, and nothing is sorted, reselected or timestamped).
+  // (the rows are restored, and nothing is sorted, reselected or timestamped). A merge
+  // cancelled by Terminate keeps the stations merged so far, removes none, and also
+  // returns false.
   bool Merge(std::string body);
 
   TListWindow& MainForm;
@@ -44,7 +47,8 @@ class TGetListThread {
   TLadioClass* RemovedStation = nullptr;  // the record the ForgetSelection step is about
 
  private:
-  void MergeLines(const std::vector<std::string_view>& lines);
+  // False when Terminate cut it short.
+  bool MergeLines(const std::vector<std::string_view>& lines);
 
   TStationRules& rules_;
   TStationTable& table_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,10 @@ namespace tavimo {
 
 // Runs on the download thread with the station table locked, right after the station was
 // inserted or its fields replaced. `alert_sound_path` is the worker's AlertSoundPath.
+// `stop` (the merge's Terminated) is asked before each rule: once it holds, the rest of
+// the rules are left untested.
 void ApplyEvents(const TEventList& rules, TEventActions& actions, std::string& alert_sound_path,
-                 TLadioClass& station);
+                 TLadioClass& station, const std::function<bool()>& stop = {});
 
 // At most `limit` bytes of CP932 text, never ending inside a double-byte character.
 std::string_view CutAtCharBoundary(std::string_view text, std::size_t limit);

@@ -47,8 +47,15 @@ class TEventList {
   template <typename OnMatch, typename OnError>
   void ForEachMatch(std::span<const std::string> fields, OnMatch&& on_match,
                     OnError&& on_error) const {
+    ForEachMatchUntil(fields, on_match, on_error, [] { return false; });
+  }
+  // The same, asking stop() before each rule; false when it said to stop.
+  template <typename OnMatch, typename OnError, typename Stop>
+  bool ForEachMatchUntil(std::span<const std::string> fields, OnMatch&& on_match,
+                         OnError&& on_error, Stop&& stop) const {
     std::lock_guard lock(mutex_);
     for (const std::unique_ptr<Entry>& entry : entries_) {
+      if (stop()) return false;
       if (entry->matcher.Failed()) {
         if (!entry->error_reported) {
           entry->error_reported = true;
@@ -58,6 +65,7 @@ class TEventList {
       }
       if (entry->matcher.EventMatches(fields)) on_match(entry->rule);
     }
+    return true;
   }
 
  private:

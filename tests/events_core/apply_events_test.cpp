@@ -161,6 +161,23 @@ TEST_F(ApplyEventsTest, SoundPathAndNotifiedMarks) {
   EXPECT_FALSE(unmatched.Notified);
 }
 
+// The merge's cancel is asked before each rule: once it holds, no further rule is tested
+// or acted on, so a shutdown waits for one rule at most.
+TEST_F(ApplyEventsTest, StopIsAskedBeforeEachRule) {
+  TStationTable table;
+  RecordingActions actions(table);
+  TEventList rules;
+  rules.Assign({Record(Rule("a"), "/r1"), Record(Rule("a"), "/r2"), Balloon(Rule("a"))});
+  TLadioClass station;
+  station.Fields = {"NAM=a", "SRV=s", "PRT=1", "MNT=/a"};
+  std::string alert_sound_path;
+  int asked = 0;
+  ApplyEvents(rules, actions, alert_sound_path, station, [&] { return ++asked > 1; });
+  EXPECT_EQ(asked, 2);
+  ASSERT_EQ(actions.Calls().size(), 1u);  // the first rule's recording only
+  EXPECT_FALSE(station.Notified);
+}
+
 TEST(CutAtCharBoundary, Cases) {
   const std::string a = Utf8ToCp932("あ");  // two bytes
   struct Case {
