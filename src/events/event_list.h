@@ -1,7 +1,8 @@
 // TEventList: the rule list of the process, in its fixed order, each rule with its compiled
 // condition, behind the rule lock. The editor changes it on the user-interface thread while
 // the merge (download thread) and row painting read it; a condition is compiled before the
-// lock is taken, so a change holds the lock only to swap entries.
+// lock is taken, so a change holds the lock only to swap entries. All patterns' automata
+// share one state budget, which matching under the rule lock may empty as one cache.
 // Tested by tests/events_core/event_list_test.cpp and event_concurrency_test.cpp.
 #pragma once
 
@@ -15,12 +16,14 @@
 
 #include "events/event_class.h"
 #include "events/rule_matcher.h"
+#include "regex/re_state_budget.h"
 
 namespace tavimo {
 
 class TEventList {
  public:
-  TEventList() = default;
+  explicit TEventList(std::size_t state_budget_bytes = TREStateBudget::kDefaultBytes)
+      : state_budget_(state_budget_bytes) {}
   TEventList(const TEventList&) = delete;
   TEventList& operator=(const TEventList&) = delete;
 
@@ -38,6 +41,9 @@ class TEventList {
   // list's row colours) can tell they are out of date. Read from any thread without the
   // rule lock.
   std::uint64_t ChangeCount() const { return change_count_.load(std::memory_order_acquire); }
+
+  // The budget every rule's automaton charges its state cache to.
+  const TREStateBudget& StateBudget() const { return state_budget_; }
 
   // Calls on_match(rule) for every rule, in list order, whose condition holds for `fields`,
   // all under the rule lock (so on_match must not wait for another thread). A rule whose
@@ -70,13 +76,15 @@ class TEventList {
 
  private:
   struct Entry {
-    explicit Entry(TEventClass r) : rule(std::move(r)), matcher(rule) {}
+    Entry(TEventClass r, TREStateBudget& budget) : rule(std::move(r)), matcher(rule, &budget) {}
     TEventClass rule;
     TRuleMatcher matcher;
     mutable bool error_reported = false;
   };
   void CheckIndex(int i) const;
 
+  // Before the entries, which leave it when they go. Emptied only under the rule lock.
+  TREStateBudget state_budget_;
   mutable std::mutex mutex_;  // the rule lock: guards entries_ and every entry in it
   std::vector<std::unique_ptr<Entry>> entries_;
   std::atomic<std::uint64_t> change_count_{0};  // moved under the rule lock, after a change

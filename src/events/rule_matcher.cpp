@@ -6,9 +6,11 @@
 
 namespace tavimo {
 
-TRuleMatcher::TRuleMatcher(const TEventClass& rule) : from_(rule.From), substr_(rule.Substr) {
+TRuleMatcher::TRuleMatcher(const TEventClass& rule, TREStateBudget* budget)
+    : from_(rule.From), substr_(rule.Substr) {
   if (!rule.UseRegExp) return;
   auto pattern = std::make_unique<TAWKStr>();
+  pattern->SetStateBudget(budget);
   pattern->SetLineSeparator(mcls_CRLF);
   try {
     pattern->SetRegExp(rule.Substr);

@@ -16,7 +16,9 @@ namespace tavimo {
 
 class TRuleMatcher {
  public:
-  explicit TRuleMatcher(const TEventClass& rule);
+  // A pattern's automaton charges its state cache to `budget` when given (see
+  // TREStateBudget for the thread it asks for); the budget must outlive the matcher.
+  explicit TRuleMatcher(const TEventClass& rule, TREStateBudget* budget = nullptr);
 
   // The value of field From (names without regard to case; "" when there is none) holds
   // Substr on a character boundary, or a match of the pattern longer than 0. A pattern

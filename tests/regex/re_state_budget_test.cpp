@@ -1,0 +1,99 @@
+// The state budget shared by automata built on demand: what they charge stays within its
+// limit, a full budget empties every member's cache as one, results hold through that, and
+// members that go take their charge with them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "regex/awk_str.h"
+#include "regex/re_state_budget.h"
+
+namespace tavimo {
+namespace {
+
+class InspectedAWKStr : public TAWKStr {
+ public:
+  using TRegularExpression::CurrentDFA;
+};
+
+// Texts of "a" and "b", on which ".*a" followed by dots needs a new state at almost every
+// step.
+std::vector<std::string> Texts(unsigned seed, int count, std::size_t size) {
+  std::mt19937 random(seed);
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) {
+    std::string text;
+    for (std::size_t k = 0; k < size; ++k) text += (random() & 1) != 0 ? 'a' : 'b';
+    texts.push_back(text + "c");
+  }
+  return texts;
+}
+
+std::vector<std::unique_ptr<InspectedAWKStr>> Matchers(TREStateBudget* budget) {
+  std::vector<std::unique_ptr<InspectedAWKStr>> matchers;
+  for (int dots = 14; dots < 22; ++dots) {
+    auto matcher = std::make_unique<InspectedAWKStr>();
+    matcher->SetStateBudget(budget);
+    matcher->SetRegExp(".*a" + std::string(static_cast<std::size_t>(dots), '.') + "c");
+    EXPECT_FALSE(matcher->CurrentDFA().Complete());
+    matchers.push_back(std::move(matcher));
+  }
+  return matchers;
+}
+
+TEST(ReStateBudget, AllMembersStayWithinOneLimitAndKeepTheirResults) {
+  constexpr std::size_t kLimit = 512 << 10;  // a quarter of what one automaton may hold
+  TREStateBudget budget(kLimit);
+  TREStateBudget roomy(std::size_t{1} << 30);
+  auto bounded = Matchers(&budget);
+  auto free = Matchers(&roomy);
+  ASSERT_EQ(budget.Members(), 8);
+  int failures = 0;
+  for (const std::string& text : Texts(5, 40, 300)) {
+    for (std::size_t m = 0; m < bounded.size(); ++m) {
+      int start = -1, length = -1, expected_start = -1, expected_length = -1;
+      bounded[m]->Match(text, start, length);
+      free[m]->Match(text, expected_start, expected_length);
+      if ((start != expected_start || length != expected_length) && ++failures <= 5)
+        ADD_FAILURE() << "matcher " << m << " on " << text;
+      ASSERT_LE(budget.Used(), kLimit);
+    }
+  }
+  EXPECT_EQ(failures, 0);
+  // The members together wanted far more than the limit, and each was emptied by it.
+  EXPECT_GT(roomy.Used(), 4 * kLimit);
+  EXPECT_GE(budget.Resets(), 3);
+  for (const auto& matcher : bounded) EXPECT_GE(matcher->CurrentDFA().CacheResets(), 3);
+  EXPECT_EQ(roomy.Resets(), 0);
+}
+
+TEST(ReStateBudget, MembersThatGoTakeTheirChargeWithThem) {
+  TREStateBudget budget(std::size_t{1} << 30);
+  auto matchers = Matchers(&budget);
+  for (const std::string& text : Texts(7, 5, 200)) {
+    int start = 0, length = 0;
+    for (const auto& matcher : matchers) matcher->Match(text, start, length);
+  }
+  ASSERT_GT(budget.Used(), 0u);
+  matchers.resize(4);
+  EXPECT_EQ(budget.Members(), 4);
+  matchers.clear();
+  EXPECT_EQ(budget.Members(), 0);
+  EXPECT_EQ(budget.Used(), 0u);
+}
+
+TEST(ReStateBudget, CompleteAutomataAndUnbudgetedOnesAreNoMembers) {
+  TREStateBudget budget;
+  InspectedAWKStr small;
+  small.SetStateBudget(&budget);
+  small.SetRegExp("ab+c");
+  EXPECT_TRUE(small.CurrentDFA().Complete());
+  auto own = Matchers(nullptr);
+  EXPECT_EQ(budget.Members(), 0);
+}
+
+}  // namespace
+}  // namespace tavimo
