@@ -58,7 +58,7 @@ bool TGetListThread::Merge(std::string body) {
   bool merged = true;
   try {
     MainForm.Synchronize([this] { MainForm.HideRows(); });
-    merged = MergeLines(lines);
+    MergeLines(lines);
   } catch (const std::exception& error) {
     // The rows come back whatever failed; the stations merged so far stay.
     ReportMergeFailure(error.what());
@@ -72,7 +72,7 @@ bool TGetListThread::Merge(std::string body) {
   return true;
 }
 
-bool TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
+void TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
   std::unique_lock lock(table_.Mutex());
   const std::uint64_t merge = table_.BeginMerge();
   // The snapshot of the table before the merge; entries the headline lists are marked.
@@ -81,34 +81,23 @@ bool TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
   // Scratch reused for every line: the pieces as views into the body, and the key.
   std::vector<std::string_view> pieces;
   std::string key;
-  // Checked after every station's rule step, which may itself stop early when terminated:
-  // the shutdown never waits for the rules of the rest of the headline.
-  bool cancelled = false;
+  // Once terminated, the stations are still merged, so the table is whole at the end;
+  // only their rules (balloons, new recordings) are left out.
   for (const std::string_view line : lines) {
-    if (Terminated()) {
-      cancelled = true;
-      break;
-    }
     pieces.clear();
     SplitText(std::string_view(&kFieldSeparator, 1), line, pieces);
     StationKeyInto(key, FieldValue(pieces, "srv"), FieldValue(pieces, "prt"),
                    FieldValue(pieces, "mnt"));
     if (TStationEntry* entry = table_.FindEntry(key)) {
       AssignFields(entry->Record->Fields, pieces);
-      rules_.ApplyEvents(*this, *entry->Record);
+      if (!Terminated()) rules_.ApplyEvents(*this, *entry->Record);
       entry->ListedIn = merge;
     } else {
       auto record = std::make_unique<TLadioClass>();
       AssignFields(record->Fields, pieces);
       TStationEntry& inserted = table_.InsertFront(key, std::move(record));
-      rules_.ApplyEvents(*this, *inserted.Record);
+      if (!Terminated()) rules_.ApplyEvents(*this, *inserted.Record);
     }
-  }
-  if (cancelled) {
-    // The headline was not read to its end, so no station is known to be gone; the new
-    // ones are in front and every row gets its index again.
-    for (int i = 0; i < table_.Count(); ++i) table_.Record(i).ListIndex = i;
-    return false;
   }
 
   std::vector<TStationEntry*> gone;
@@ -136,7 +125,6 @@ bool TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
   RemovedStation = nullptr;
 
   for (int i = 0; i < table_.Count(); ++i) table_.Record(i).ListIndex = i;
-  return true;
 }
 
 }  // namespace tavimo

@@ -30,16 +30,15 @@ class TGetListThread {
 
   // The stop request of the shutdown handshake, from any thread. A download that polls
   // Terminated() ends early, and a terminated thread merges nothing: a download that was
-  // cut off is a failed one. A merge that sees it between stations stops there as a
-  // cancelled one, and the rule step checks it between rules.
+  // cut off is a failed one. A merge already running goes on to its end, but without
+  // the rule step from the station where it sees the request on (the rule step checks it
+  // between rules too), so no rule holds the shutdown up.
   void Terminate() { terminated_.store(true); }
   bool Terminated() const { return terminated_.load(); }
 
   // Everything after the download, on the calling thread: lines, hidden rows, merge,
   // removal, renumbering, then the restoring steps. Returns false when the merge failed
-  // (the rows are restored, and nothing is sorted, reselected or timestamped). A merge
-  // cancelled by Terminate keeps the stations merged so far, removes none, and also
-  // returns false.
+  // (the rows are restored, and nothing is sorted, reselected or timestamped).
   bool Merge(std::string body);
 
   TListWindow& MainForm;
@@ -47,8 +46,7 @@ class TGetListThread {
   TLadioClass* RemovedStation = nullptr;  // the record the ForgetSelection step is about
 
  private:
-  // False when Terminate cut it short.
-  bool MergeLines(const std::vector<std::string_view>& lines);
+  void MergeLines(const std::vector<std::string_view>& lines);
 
   TStationRules& rules_;
   TStationTable& table_;

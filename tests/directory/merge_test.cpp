@@ -178,27 +178,24 @@ TEST_F(MergeTest, FailureInForgetSelectionStillRemovesTheStationsAlreadyForgotte
   EXPECT_EQ(window.last_update_count, 1);
 }
 
-// A terminate seen between stations ends the merge as a cancelled one: the stations
-// merged so far stay with fresh indexes, none is removed, nothing is sorted or stamped.
-TEST_F(MergeTest, TerminateDuringTheRuleStepStopsTheMergeBeforeTheNextStation) {
+// A terminate seen during the rule step: the merge goes on to its end, so the table is
+// whole, but no later station reaches the rules.
+TEST_F(MergeTest, TerminateDuringTheRuleStepLeavesTheRestOfTheStationsWithoutRules) {
   ASSERT_TRUE(Merge(Headline({Named("a"), Named("b")})));  // b a
   int calls = 0;
   rules.on_apply = [&](TGetListThread& thread) {
     if (++calls == 2) thread.Terminate();  // during the rule step of the second line
   };
-  ASSERT_FALSE(Merge(Headline({Named("n"), Named("m"), Named("a"), Named("c")})));
+  ASSERT_TRUE(Merge(Headline({Named("n"), Named("m"), Named("a"), Named("c")})));
   EXPECT_THAT(rules.Applied(), ElementsAre("a", "b", "n", "m"));
-  EXPECT_THAT(Names(), ElementsAre("m", "n", "b", "a"));
+  EXPECT_THAT(Names(), ElementsAre("c", "m", "n", "a"));  // b went
   EXPECT_THAT(ListIndexes(), ElementsAre(0, 1, 2, 3));
-  EXPECT_EQ(window.row_count, 4);
-  EXPECT_EQ(window.last_update_count, 1);
-  const std::vector<std::string> steps = window.Steps();
-  EXPECT_THAT(std::vector<std::string>(steps.begin() + 5, steps.end()),
-              ElementsAre("HideRows", "RestoreRows"));
+  EXPECT_EQ(window.last_update_count, 2);
 }
 
 // The worker thread in a slow rule step (one that runs until it is told to stop): a
-// Terminate from the user-interface thread ends the merge at once, without the rest.
+// Terminate from the user-interface thread ends the work soon, without the rules of the
+// other stations.
 TEST_F(MergeTest, TerminateEndsASlowRuleStepOnTheWorker) {
   std::vector<testing::StationLines> stations;
   for (int i = 0; i < 100; ++i) stations.push_back(Named("s" + std::to_string(i)));
@@ -216,8 +213,7 @@ TEST_F(MergeTest, TerminateEndsASlowRuleStepOnTheWorker) {
   thread.Terminate();
   ASSERT_TRUE(window.PumpUntil([&] { return finished.load(); }, std::chrono::seconds(20)));
   EXPECT_EQ(rules.Applied().size(), 1u);
-  EXPECT_EQ(table.Count(), 1);
-  EXPECT_EQ(window.last_update_count, 0);
+  EXPECT_EQ(table.Count(), 100);
 }
 
 }  // namespace
