@@ -181,7 +181,7 @@ void TForm1::ShowLastUpdate() { StatusBar2->ShowLastUpdate(); }
 
 void TForm1::ApplyEvents(TGetListThread& thread, TLadioClass& station) {
   tavimo::ApplyEvents(session_.Rules(), rule_actions_, thread.AlertSoundPath, station,
-                      [&thread] { return thread.Terminated(); });
+                      &thread.TerminatedFlag());
 }
 
 // --- list and status bar

@@ -35,6 +35,8 @@ class TGetListThread {
   // between rules too), so no rule holds the shutdown up.
   void Terminate() { terminated_.store(true); }
   bool Terminated() const { return terminated_.load(); }
+  // The request itself, for work that looks at it in its inner loops (the rule step).
+  const std::atomic<bool>& TerminatedFlag() const { return terminated_; }
 
   // Everything after the download, on the calling thread: lines, hidden rows, merge,
   // removal, renumbering, then the restoring steps. Returns false when the merge failed

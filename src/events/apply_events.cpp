@@ -63,7 +63,7 @@ std::string RuleRecordingFolder(std::string_view record_to, const std::string& r
 }
 
 void ApplyEvents(const TEventList& rules, TEventActions& actions, std::string& alert_sound_path,
-                 TLadioClass& station, const std::function<bool()>& stop) {
+                 TLadioClass& station, const std::atomic<bool>* cancel) {
   rules.ForEachMatchUntil(
       station.Fields,
       [&](const TEventClass& rule) {
@@ -75,8 +75,7 @@ void ApplyEvents(const TEventList& rules, TEventActions& actions, std::string& a
                                  RuleRecordingFolder(rule.RecordTo, actions.RecordingFolder()));
         }
       },
-      [&](const std::string& message) { actions.ShowError(Cp932ToUtf8(message)); },
-      [&] { return stop && stop(); });
+      [&](const std::string& message) { actions.ShowError(Cp932ToUtf8(message)); }, cancel);
 }
 
 }  // namespace tavimo

@@ -53,15 +53,16 @@ class TEventList {
   template <typename OnMatch, typename OnError>
   void ForEachMatch(std::span<const std::string> fields, OnMatch&& on_match,
                     OnError&& on_error) const {
-    ForEachMatchUntil(fields, on_match, on_error, [] { return false; });
+    ForEachMatchUntil(fields, on_match, on_error, nullptr);
   }
-  // The same, asking stop() before each rule; false when it said to stop.
-  template <typename OnMatch, typename OnError, typename Stop>
+  // The same until `cancel` (when given) holds: it is looked at before each rule and
+  // inside a pattern's search, which then counts as no match. False when cancelled.
+  template <typename OnMatch, typename OnError>
   bool ForEachMatchUntil(std::span<const std::string> fields, OnMatch&& on_match,
-                         OnError&& on_error, Stop&& stop) const {
+                         OnError&& on_error, const std::atomic<bool>* cancel) const {
     std::lock_guard lock(mutex_);
     for (const std::unique_ptr<Entry>& entry : entries_) {
-      if (stop()) return false;
+      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
       if (entry->matcher.Failed()) {
         if (!entry->error_reported) {
           entry->error_reported = true;
@@ -69,7 +70,7 @@ class TEventList {
         }
         continue;
       }
-      if (entry->matcher.EventMatches(fields)) on_match(entry->rule);
+      if (entry->matcher.EventMatches(fields, cancel)) on_match(entry->rule);
     }
     return true;
   }

@@ -23,16 +23,17 @@ TRuleMatcher::TRuleMatcher(const TEventClass& rule, TREStateBudget* budget)
   pattern_ = std::move(pattern);
 }
 
-bool TRuleMatcher::EventMatches(std::span<const std::string> fields) const {
-  return MatchesValue(FieldValue(fields, from_));
+bool TRuleMatcher::EventMatches(std::span<const std::string> fields,
+                                const std::atomic<bool>* cancel) const {
+  return MatchesValue(FieldValue(fields, from_), cancel);
 }
 
-bool TRuleMatcher::MatchesValue(std::string_view value) const {
+bool TRuleMatcher::MatchesValue(std::string_view value, const std::atomic<bool>* cancel) const {
   if (failed_) return false;
   if (pattern_) {
     int start = 0;
     int length = 0;
-    pattern_->Match(value, start, length);
+    pattern_->Match(value, start, length, cancel);
     return length > 0;
   }
   return FindText(value, substr_) != std::string_view::npos;

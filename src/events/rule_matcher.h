@@ -4,6 +4,7 @@
 // Tested by tests/events_core/rule_matcher_test.cpp.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,8 +24,11 @@ class TRuleMatcher {
   // The value of field From (names without regard to case; "" when there is none) holds
   // Substr on a character boundary, or a match of the pattern longer than 0. A pattern
   // that failed to compile never matches.
-  bool EventMatches(std::span<const std::string> fields) const;
-  bool MatchesValue(std::string_view value) const;  // the same test on the field's value
+  // A pattern's search gives up as no match once `cancel` holds.
+  bool EventMatches(std::span<const std::string> fields,
+                    const std::atomic<bool>* cancel = nullptr) const;
+  // The same test on the field's value.
+  bool MatchesValue(std::string_view value, const std::atomic<bool>* cancel = nullptr) const;
 
   // The pattern failed to compile: its message (CP932) and 1-based position.
   bool Failed() const { return failed_; }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 #include "events_core/events_test_support.h"
@@ -161,9 +162,8 @@ TEST_F(ApplyEventsTest, SoundPathAndNotifiedMarks) {
   EXPECT_FALSE(unmatched.Notified);
 }
 
-// The merge's cancel is asked before each rule: once it holds, no further rule is tested
-// or acted on, so a shutdown waits for one rule at most.
-TEST_F(ApplyEventsTest, StopIsAskedBeforeEachRule) {
+// The merge's cancel: once it holds, no further rule is tested or acted on.
+TEST_F(ApplyEventsTest, ACancelLeavesEveryRuleUntested) {
   TStationTable table;
   RecordingActions actions(table);
   TEventList rules;
@@ -171,11 +171,15 @@ TEST_F(ApplyEventsTest, StopIsAskedBeforeEachRule) {
   TLadioClass station;
   station.Fields = {"NAM=a", "SRV=s", "PRT=1", "MNT=/a"};
   std::string alert_sound_path;
-  int asked = 0;
-  ApplyEvents(rules, actions, alert_sound_path, station, [&] { return ++asked > 1; });
-  EXPECT_EQ(asked, 2);
-  ASSERT_EQ(actions.Calls().size(), 1u);  // the first rule's recording only
-  EXPECT_FALSE(station.Notified);
+  std::atomic<bool> cancel{false};
+  ApplyEvents(rules, actions, alert_sound_path, station, &cancel);
+  EXPECT_EQ(actions.Calls().size(), 3u);
+  cancel.store(true);
+  TLadioClass again;
+  again.Fields = station.Fields;
+  ApplyEvents(rules, actions, alert_sound_path, again, &cancel);
+  EXPECT_EQ(actions.Calls().size(), 3u);  // no rule was tested
+  EXPECT_FALSE(again.Notified);
 }
 
 TEST(CutAtCharBoundary, Cases) {

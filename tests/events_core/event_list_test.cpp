@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <random>
 
@@ -104,6 +105,24 @@ TEST(EventList, EveryChangeAndOnlyAChangeMovesTheCounter) {
     step.run();
     EXPECT_EQ(rules.ChangeCount() != before, step.changes) << step.name;
   }
+}
+
+// The cancel is looked at before each rule: set while a rule acts, the next is not tested.
+TEST(EventList, ACancelStopsBeforeTheNextRule) {
+  TEventList rules;
+  rules.Assign({Rule("one", "a"), Rule("two", "a"), Rule("three", "a", true)});
+  const std::vector<std::string> fields = {"NAM=a"};
+  std::atomic<bool> cancel{false};
+  std::vector<std::string> matched;
+  const bool whole = rules.ForEachMatchUntil(
+      fields,
+      [&](const TEventClass& rule) {
+        matched.push_back(rule.EventName);
+        cancel.store(true);
+      },
+      [](const std::string&) {}, &cancel);
+  EXPECT_FALSE(whole);
+  EXPECT_EQ(matched, std::vector<std::string>{"one"});
 }
 
 // A storm of patterns whose automata explode, against long names: together they stay

@@ -3,6 +3,7 @@
 // members that go take their charge with them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <random>
 #include <string>
@@ -83,6 +84,30 @@ TEST(ReStateBudget, MembersThatGoTakeTheirChargeWithThem) {
   matchers.clear();
   EXPECT_EQ(budget.Members(), 0);
   EXPECT_EQ(budget.Used(), 0u);
+}
+
+// One match of an exploding pattern on a long text can take long; a cancel set before it
+// (or during it) makes it give up as no match, and a later match without it is whole.
+TEST(ReMatchCancel, ACancelledSearchFindsNothingAndTheNextIsWhole) {
+  InspectedAWKStr matcher;
+  matcher.SetRegExp(".*a" + std::string(18, '.') + "c");
+  const std::string text = Texts(9, 1, 5000)[0] + "a" + std::string(18, 'b') + "c";
+  std::atomic<bool> cancel{true};
+  int start = -1, length = -1;
+  EXPECT_EQ(matcher.Match(text, start, length, &cancel), 0);
+  EXPECT_EQ(length, 0);
+  cancel.store(false);
+  EXPECT_GT(matcher.Match(text, start, length, &cancel), 0);
+  int plain_start = -1, plain_length = -1;
+  matcher.Match(text, plain_start, plain_length);
+  EXPECT_EQ(std::make_pair(start, length), std::make_pair(plain_start, plain_length));
+
+  // Anchored patterns search in a loop of their own.
+  matcher.SetRegExp("^.*a" + std::string(18, '.') + "c$");
+  const std::string second_line = "\n" + text;
+  cancel.store(true);
+  EXPECT_EQ(matcher.Match(second_line, start, length, &cancel), 0);
+  EXPECT_EQ(matcher.Match(second_line, start, length), 2);
 }
 
 TEST(ReStateBudget, CompleteAutomataAndUnbudgetedOnesAreNoMembers) {
