@@ -1,5 +1,6 @@
 // TMatchCORE: the line separator and the leftmost-longest search procedures over the
-// current automaton. Tested by tests/regex/awk_str_test.cpp and re_exhaustive_test.cpp.
+// current automaton. Tested by tests/regex/awk_str_test.cpp, re_exhaustive_test.cpp and
+// (the cancel) re_state_budget_test.cpp.
 #pragma once
 
 #include <atomic>

@@ -1,6 +1,6 @@
 // The state budget shared by automata built on demand: what they charge stays within its
 // limit, a full budget empties every member's cache as one, results hold through that, and
-// members that go take their charge with them.
+// members that go take their charge with them. And a search given up at a cancel.
 #include <gtest/gtest.h>
 
 #include <atomic>
