@@ -180,7 +180,8 @@ void TForm1::ReselectStation() {
 void TForm1::ShowLastUpdate() { StatusBar2->ShowLastUpdate(); }
 
 void TForm1::ApplyEvents(TGetListThread& thread, TLadioClass& station) {
-  tavimo::ApplyEvents(session_.Rules(), rule_actions_, thread.AlertSoundPath, station);
+  tavimo::ApplyEvents(session_.Rules(), rule_actions_, thread.AlertSoundPath, station,
+                      &thread.TerminatedFlag());
 }
 
 void TForm1::EndMerge() { rule_actions_.EndMerge(); }

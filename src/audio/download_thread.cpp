@@ -28,15 +28,17 @@ std::mutex threads_mutex;  // guards live_threads
 std::condition_variable threads_ended;
 int live_threads = 0;
 
-// The recording's file descriptor; move-only, so that exactly one owner closes it.
+// The recording's file descriptor; move-only, so that exactly one owner closes it. A file
+// it made itself and never wrote a byte to is removed when it closes: a server that sends
+// nothing, or a full file system, leaves no empty file behind at every try.
 class RecordingFile {
  public:
   RecordingFile() = default;
-  RecordingFile(RecordingFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  RecordingFile(RecordingFile&& other) noexcept { Take(other); }
   RecordingFile& operator=(RecordingFile&& other) noexcept {
     if (this != &other) {
       Close();
-      fd_ = std::exchange(other.fd_, -1);
+      Take(other);
     }
     return *this;
   }
@@ -48,7 +50,11 @@ class RecordingFile {
   // it grows. False when it cannot be created (a missing folder, no permission).
   bool Create(const std::string& path) {
     Close();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    created_ = fd_ >= 0;
+    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ >= 0) path_ = path;
+    wrote_ = false;
     return fd_ >= 0;
   }
   bool Write(std::string_view bytes) {
@@ -56,18 +62,31 @@ class RecordingFile {
       const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) return false;
+      wrote_ = true;
       bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
   }
 
  private:
+  void Take(RecordingFile& other) {
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    created_ = std::exchange(other.created_, false);
+    wrote_ = std::exchange(other.wrote_, false);
+  }
   void Close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    ::close(fd_);
     fd_ = -1;
+    if (created_ && !wrote_) ::unlink(path_.c_str());
+    created_ = false;
   }
 
   int fd_ = -1;
+  std::string path_;
+  bool created_ = false;  // by this object, not found there
+  bool wrote_ = false;    // at least one byte
 };
 
 // The GET's receiver, owner of the file. With `create_on_200` the file is created only once

@@ -30,7 +30,8 @@ struct TRecordingJob {
 // file (emptied if it exists) and a GET writes the body into it as it arrives. A HEAD
 // answered 400, 405 or 501 (servers that reject the method, icecast among them) is followed
 // by the GET alone, which records, and creates the file, only when its status is 200. Any
-// other status records nothing. A stop request ends the transfer within about a second, also
+// other status records nothing. A file the recording created and wrote no byte to is
+// removed at its end. A stop request ends the transfer within about a second, also
 // while the server sends nothing. Running is cleared last; then Ended holds.
 class TDownloadThread : public TStationRecorder {
  public:

@@ -83,6 +83,8 @@ void TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
   // Scratch reused for every line: the pieces as views into the body, and the key.
   std::vector<std::string_view> pieces;
   std::string key;
+  // Once terminated, the stations are still merged, so the table is whole at the end;
+  // only their rules (balloons, new recordings) are left out.
   for (const std::string_view line : lines) {
     pieces.clear();
     SplitText(std::string_view(&kFieldSeparator, 1), line, pieces);
@@ -90,13 +92,13 @@ void TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
                    FieldValue(pieces, "mnt"));
     if (TStationEntry* entry = table_.FindEntry(key)) {
       AssignFields(entry->Record->Fields, pieces);
-      rules_.ApplyEvents(*this, *entry->Record);
+      if (!Terminated()) rules_.ApplyEvents(*this, *entry->Record);
       entry->ListedIn = merge;
     } else {
       auto record = std::make_unique<TLadioClass>();
       AssignFields(record->Fields, pieces);
       TStationEntry& inserted = table_.InsertFront(key, std::move(record));
-      rules_.ApplyEvents(*this, *inserted.Record);
+      if (!Terminated()) rules_.ApplyEvents(*this, *inserted.Record);
     }
   }
 

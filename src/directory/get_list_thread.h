@@ -30,9 +30,13 @@ class TGetListThread {
 
   // The stop request of the shutdown handshake, from any thread. A download that polls
   // Terminated() ends early, and a terminated thread merges nothing: a download that was
-  // cut off is a failed one. A merge already running goes on to its end.
+  // cut off is a failed one. A merge already running goes on to its end, but without
+  // the rule step from the station where it sees the request on (the rule step checks it
+  // between rules too), so no rule holds the shutdown up.
   void Terminate() { terminated_.store(true); }
   bool Terminated() const { return terminated_.load(); }
+  // The request itself, for work that looks at it in its inner loops (the rule step).
+  const std::atomic<bool>& TerminatedFlag() const { return terminated_; }
 
   // Everything after the download, on the calling thread: lines, hidden rows, merge,
   // removal, renumbering, then the restoring steps. Returns false when the merge failed

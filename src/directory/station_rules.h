@@ -15,7 +15,8 @@ class TStationRules {
 
   // The rule actions for one headline line, right after the station was inserted or its
   // fields replaced. Runs on the download thread with the station table locked, so it must
-  // not wait for the user-interface thread; an exception fails the merge.
+  // not wait for the user-interface thread; an exception fails the merge. Once
+  // thread.TerminatedFlag() holds it should end soon (the merge calls it no more then).
   virtual void ApplyEvents(TGetListThread& thread, TLadioClass& station) = 0;
 
   // After the merge's last line, whether the merge went through or failed: what the lines'

@@ -63,8 +63,8 @@ std::string RuleRecordingFolder(std::string_view record_to, const std::string& r
 }
 
 void ApplyEvents(const TEventList& rules, TEventActions& actions, std::string& alert_sound_path,
-                 TLadioClass& station) {
-  rules.ForEachMatch(
+                 TLadioClass& station, const std::atomic<bool>* cancel) {
+  rules.ForEachMatchUntil(
       station.Fields,
       [&](const TEventClass& rule) {
         if (!station.Notified) Notify(rule, actions, alert_sound_path, station);
@@ -75,7 +75,7 @@ void ApplyEvents(const TEventList& rules, TEventActions& actions, std::string& a
                                  RuleRecordingFolder(rule.RecordTo, actions.RecordingFolder()));
         }
       },
-      [&](const std::string& message) { actions.ShowError(Cp932ToUtf8(message)); });
+      [&](const std::string& message) { actions.ShowError(Cp932ToUtf8(message)); }, cancel);
 }
 
 }  // namespace tavimo

@@ -41,7 +41,8 @@ std::vector<std::string> TEventList::Names() const {
 void TEventList::Assign(std::vector<TEventClass> rules) {
   std::vector<std::unique_ptr<Entry>> entries;
   entries.reserve(rules.size());
-  for (TEventClass& rule : rules) entries.push_back(std::make_unique<Entry>(std::move(rule)));
+  for (TEventClass& rule : rules)
+    entries.push_back(std::make_unique<Entry>(std::move(rule), state_budget_));
   std::lock_guard lock(mutex_);
   entries_.swap(entries);
   change_count_.fetch_add(1, std::memory_order_release);
@@ -49,14 +50,14 @@ void TEventList::Assign(std::vector<TEventClass> rules) {
 }
 
 void TEventList::Add(TEventClass rule) {
-  auto entry = std::make_unique<Entry>(std::move(rule));
+  auto entry = std::make_unique<Entry>(std::move(rule), state_budget_);
   std::lock_guard lock(mutex_);
   entries_.push_back(std::move(entry));
   change_count_.fetch_add(1, std::memory_order_release);
 }
 
 void TEventList::Replace(int i, TEventClass rule) {
-  auto entry = std::make_unique<Entry>(std::move(rule));
+  auto entry = std::make_unique<Entry>(std::move(rule), state_budget_);
   std::unique_lock lock(mutex_);
   CheckIndex(i);
   entries_[static_cast<std::size_t>(i)].swap(entry);

@@ -6,9 +6,11 @@
 
 namespace tavimo {
 
-TRuleMatcher::TRuleMatcher(const TEventClass& rule) : from_(rule.From), substr_(rule.Substr) {
+TRuleMatcher::TRuleMatcher(const TEventClass& rule, TREStateBudget* budget)
+    : from_(rule.From), substr_(rule.Substr) {
   if (!rule.UseRegExp) return;
   auto pattern = std::make_unique<TAWKStr>();
+  pattern->SetStateBudget(budget);
   pattern->SetLineSeparator(mcls_CRLF);
   try {
     pattern->SetRegExp(rule.Substr);
@@ -21,16 +23,17 @@ TRuleMatcher::TRuleMatcher(const TEventClass& rule) : from_(rule.From), substr_(
   pattern_ = std::move(pattern);
 }
 
-bool TRuleMatcher::EventMatches(std::span<const std::string> fields) const {
-  return MatchesValue(FieldValue(fields, from_));
+bool TRuleMatcher::EventMatches(std::span<const std::string> fields,
+                                const std::atomic<bool>* cancel) const {
+  return MatchesValue(FieldValue(fields, from_), cancel);
 }
 
-bool TRuleMatcher::MatchesValue(std::string_view value) const {
+bool TRuleMatcher::MatchesValue(std::string_view value, const std::atomic<bool>* cancel) const {
   if (failed_) return false;
   if (pattern_) {
     int start = 0;
     int length = 0;
-    pattern_->Match(value, start, length);
+    pattern_->Match(value, start, length, cancel);
     return length > 0;
   }
   return FindText(value, substr_) != std::string_view::npos;

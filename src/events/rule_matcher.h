@@ -4,6 +4,7 @@
 // Tested by tests/events_core/rule_matcher_test.cpp.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,13 +17,18 @@ namespace tavimo {
 
 class TRuleMatcher {
  public:
-  explicit TRuleMatcher(const TEventClass& rule);
+  // A pattern's automaton charges its state cache to `budget` when given (see
+  // TREStateBudget for the thread it asks for); the budget must outlive the matcher.
+  explicit TRuleMatcher(const TEventClass& rule, TREStateBudget* budget = nullptr);
 
   // The value of field From (names without regard to case; "" when there is none) holds
   // Substr on a character boundary, or a match of the pattern longer than 0. A pattern
   // that failed to compile never matches.
-  bool EventMatches(std::span<const std::string> fields) const;
-  bool MatchesValue(std::string_view value) const;  // the same test on the field's value
+  // A pattern's search gives up as no match once `cancel` holds.
+  bool EventMatches(std::span<const std::string> fields,
+                    const std::atomic<bool>* cancel = nullptr) const;
+  // The same test on the field's value.
+  bool MatchesValue(std::string_view value, const std::atomic<bool>* cancel = nullptr) const;
 
   // The pattern failed to compile: its message (CP932) and 1-based position.
   bool Failed() const { return failed_; }

@@ -17,6 +17,14 @@ void TAWKStr::AssignRegExp(std::string_view value) {
                                                        : &TMatchCORE::MatchPlain;
 }
 
+int TAWKStr::Match(std::string_view text, int& start, int& length,
+                   const std::atomic<bool>* cancel) const {
+  SetMatchCancel(cancel);
+  const int found = Match(text, start, length);
+  SetMatchCancel(nullptr);
+  return found;
+}
+
 int TAWKStr::Match(std::string_view text, int& start, int& length) const {
   const void* nul = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
   if (nul != nullptr) {

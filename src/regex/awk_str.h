@@ -17,6 +17,8 @@ class TAWKStr : public TMatchCORE {
   // length in bytes and returns start; no match gives 0, 0 and returns 0. An empty match
   // has start >= 1 and length 0.
   int Match(std::string_view text, int& start, int& length) const;
+  // The same, given up as no match once `cancel` holds (see SetMatchCancel).
+  int Match(std::string_view text, int& start, int& length, const std::atomic<bool>* cancel) const;
 
  protected:
   void AssignRegExp(std::string_view value) override;

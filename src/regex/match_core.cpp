@@ -105,6 +105,7 @@ bool TMatchCORE::MatchPlainIn(const Automaton& automaton, std::string_view text,
   Candidates candidates(text);
   std::size_t from = 0;
   while (from < size) {
+    if (Cancelled()) return false;
     const std::size_t hit = FindStart(bytes, size, from, search);
     if (hit >= size) return false;
     const std::size_t found = run(hit);
@@ -187,6 +188,7 @@ bool TMatchCORE::MatchAnchoredIn(const Automaton& automaton, std::string_view te
   Candidates candidates(text);
   std::size_t from = 0;
   while (from < size) {
+    if (Cancelled()) return false;
     const std::size_t hit = skip ? FindStart(bytes, size, from, search) : from;
     if (hit >= size) break;
     std::size_t found_start = hit;

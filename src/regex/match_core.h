@@ -1,7 +1,9 @@
 // TMatchCORE: the line separator and the leftmost-longest search procedures over the
-// current automaton. Tested by tests/regex/awk_str_test.cpp and re_exhaustive_test.cpp.
+// current automaton. Tested by tests/regex/awk_str_test.cpp, re_exhaustive_test.cpp and
+// (the cancel) re_state_budget_test.cpp.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string_view>
 
@@ -35,6 +37,11 @@ class TMatchCORE : public TRegularExpression {
   bool MatchPlain(std::string_view text, std::size_t& start, std::size_t& end) const;
   bool MatchAnchored(std::string_view text, std::size_t& start, std::size_t& end) const;
 
+  // While set, the searches look at `cancel` before each place a match may begin and give
+  // up (as if there were no match) once it holds: an exploding pattern on a long text can
+  // take its time for a single match. nullptr for none.
+  void SetMatchCancel(const std::atomic<bool>* cancel) const { cancel_ = cancel; }
+
  protected:
   bool IsLineSeparator(unsigned char byte) const {
     return byte == (line_separator_ == mcls_CRLF ? '\r' : '\n');
@@ -56,7 +63,12 @@ class TMatchCORE : public TRegularExpression {
   std::size_t LongestAtLineStart(const Automaton& automaton, std::string_view text,
                                  std::size_t pos, TRE_DFA::State state) const;
 
+  bool Cancelled() const {
+    return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);
+  }
+
   TMatchCORE_LineSeparator line_separator_ = mcls_CRLF;
+  mutable const std::atomic<bool>* cancel_ = nullptr;
 };
 
 }  // namespace tavimo

@@ -25,9 +25,13 @@ constexpr std::size_t kStateOverhead = 96;
 
 }  // namespace
 
-TRE_DFA::TRE_DFA(const TRE_NFA& nfa) : nfa_(&nfa) { lead_base_.fill(-1); }
+TRE_DFA::TRE_DFA(const TRE_NFA& nfa, TREStateBudget* budget) : nfa_(&nfa), given_budget_(budget) {
+  lead_base_.fill(-1);
+}
 
-TRE_DFA::~TRE_DFA() = default;
+TRE_DFA::~TRE_DFA() {
+  if (budget_ != nullptr) budget_->Leave(*this);
+}
 
 // The leaves of the tree are disjoint, so the ranges of the NFA's transitions are either
 // identical or disjoint. Ranges taken by exactly the same transitions can never lead
@@ -141,6 +145,12 @@ void TRE_DFA::Build() {
   std::vector<std::uint8_t> live;
   ComputeLiteralPrefix(live);
   ComputeStartSearches(live);
+  // Joined last: from now on the budget may empty this cache, which it only does while
+  // its members are matched (never while this thread still builds).
+  if (!Complete() && given_budget_ != nullptr) {
+    budget_ = given_budget_;
+    budget_->Join(*this, static_cast<std::size_t>(builder_->Count() - pinned_) * state_bytes_);
+  }
 }
 
 // Every state, breadth first from the start, while they fit the budget of a complete
@@ -197,6 +207,7 @@ void TRE_DFA::StartOnDemand() {
                             2 * builder_->SetBytes() + stride_ * sizeof(State);
   if (fixed + kMinCachedStates * bytes_per_state > kMaxBytes) RaiseTooComplex();
   const std::size_t max_states = (kMaxBytes - fixed) / bytes_per_state;
+  state_bytes_ = bytes_per_state;
   builder_->SetMaxStates(static_cast<int>(max_states));
   max_table_size_ = (max_states + 1) * stride_;
   builder_->KeepFirst(0);
@@ -237,24 +248,33 @@ TRE_DFA::State TRE_DFA::BuildStep(State state, unsigned column) const {
   int target = builder_->Find(scratch_);
   bool emptied = false;
   if (target == 0) {
-    target = builder_->Add(scratch_);
+    // The shared budget first: when it is full, every other member was emptied, and so
+    // is this one below.
+    const bool within = budget_ == nullptr || budget_->Charge(*this, state_bytes_);
+    target = within ? builder_->Add(scratch_) : 0;
     if (target == 0) {
-      // Full: keep the pinned states, with their steps forgotten, and start again.
-      builder_->KeepFirst(pinned_);
-      table_.resize((static_cast<std::size_t>(pinned_) + 1) * stride_);
-      for (std::size_t row = stride_; row < table_.size(); row += stride_) {
-        std::fill_n(table_.begin() + static_cast<std::ptrdiff_t>(row), flags_column_, kUnknown);
-      }
-      ++cache_resets_;
+      EmptyCache(!within);
       emptied = true;
       target = builder_->Find(scratch_);
       if (target == 0) target = builder_->Add(scratch_);
+      if (budget_ != nullptr) budget_->Recharge(*this, state_bytes_);
     }
     if (static_cast<std::size_t>(target) * stride_ >= table_.size()) AppendRow(target);
   }
   const State next = static_cast<State>(static_cast<std::size_t>(target) * stride_);
   if (!emptied || id <= pinned_) table_[state + column] = next;
   return next;
+}
+
+// Full: keep the pinned states, with their steps forgotten, and start again.
+void TRE_DFA::EmptyCache(bool release) const {
+  builder_->KeepFirst(pinned_);
+  table_.resize((static_cast<std::size_t>(pinned_) + 1) * stride_);
+  if (release) table_.shrink_to_fit();
+  for (std::size_t row = stride_; row < table_.size(); row += stride_) {
+    std::fill_n(table_.begin() + static_cast<std::ptrdiff_t>(row), flags_column_, kUnknown);
+  }
+  ++cache_resets_;
 }
 
 void TRE_DFA::LiveColumns(State state, std::vector<std::uint8_t>& live) const {

@@ -1,7 +1,8 @@
 // TRE_DFA: the deterministic automaton of a pattern, laid out for matching: one flat
 // transition row per state over character classes, so a step is a class lookup and one load.
 // Built completely by subset construction when it fits a small budget; otherwise its
-// states are built as matching reaches them, in a cache of bounded size (as RE2's DFA is).
+// states are built as matching reaches them, in a cache of bounded size (as RE2's DFA is),
+// which may also count against a budget shared with other automata.
 // Tested by tests/regex/re_automata_test.cpp, re_bounded_compile_test.cpp and, against a
 // reference, re_exhaustive_test.cpp.
 #pragma once
@@ -17,6 +18,7 @@
 #include "regex/re_char.h"
 #include "regex/re_nfa.h"
 #include "regex/re_nfa_state_set.h"
+#include "regex/re_state_budget.h"
 #include "regex/re_subset_builder.h"
 
 namespace tavimo {
@@ -46,7 +48,9 @@ class TRE_DFA {
   static constexpr int kMinCachedStates = 16;
 
   // Build reads the NFA and copies what it needs; the NFA may be freed once Build returns.
-  explicit TRE_DFA(const TRE_NFA& nfa);
+  // An automaton built on demand charges its cached states to `budget` too, when given
+  // (which must outlive it), from the end of Build on.
+  explicit TRE_DFA(const TRE_NFA& nfa, TREStateBudget* budget = nullptr);
   ~TRE_DFA();
   TRE_DFA(const TRE_DFA&) = delete;
   TRE_DFA& operator=(const TRE_DFA&) = delete;
@@ -117,13 +121,18 @@ class TRE_DFA {
   // States built so far (all of them for a complete automaton).
   int StateCount() const { return Complete() ? state_count_ : builder_->Count(); }
   int ClassCount() const { return class_count_; }
-  // Times the cache of an automaton built on demand was emptied.
+  // Times the cache of an automaton built on demand was emptied (by its own bound or by
+  // the shared budget's).
   int CacheResets() const { return cache_resets_; }
   // The bytes the automaton holds, as its budget counts them (at most kMaxBytes).
   std::size_t ByteSize() const;
 
  private:
   static constexpr State kUnknown = ~State{0};  // a step not built yet
+  friend class TREStateBudget;
+
+  // Forgets every state but the pinned ones; `release` also gives the table's memory back.
+  void EmptyCache(bool release = true) const;
 
   unsigned ClassOf(TREChar code) const;
   void ComputeClasses(const TRE_NFA& nfa, std::vector<TRESubsetBuilder::ClassMove>& moves);
@@ -146,6 +155,9 @@ class TRE_DFA {
   unsigned flags_column_ = 0;  // on demand: non-zero when the state accepts
   int pinned_ = 0;             // on demand: states that survive an emptied cache
   std::size_t max_table_size_ = 0;  // on demand: the rows of as many states as may be cached
+  std::size_t state_bytes_ = 0;     // on demand: what one cached state costs
+  TREStateBudget* budget_ = nullptr;  // on demand, once Build is done; else none
+  TREStateBudget* given_budget_ = nullptr;
   mutable int cache_resets_ = 0;
   std::size_t stride_ = 0;
   State start_ = 0;

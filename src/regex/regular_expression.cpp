@@ -67,7 +67,7 @@ void TRegularExpression::CompilePattern(std::string_view text) {
     parser.Run();
     TRE_NFA nfa(parser, LineStartCode(), LineEndCode());
     nfa.Build();
-    auto dfa = std::make_unique<TRE_DFA>(nfa);
+    auto dfa = std::make_unique<TRE_DFA>(nfa, state_budget_);
     dfa->Build();
     cache_[static_cast<std::size_t>(current_index_)].dfa = std::move(dfa);
     ++compile_count_;

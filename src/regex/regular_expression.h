@@ -36,6 +36,10 @@ class TRegularExpression {
   bool UseSynonymDic() const { return pre_processor_.UseSynonymDic(); }
   void SetUseSynonymDic(bool on);
 
+  // Patterns compiled from now on charge their automata's state caches to `budget` (which
+  // must outlive this instance) beside their own bounds; nullptr for their own alone.
+  void SetStateBudget(TREStateBudget* budget) { state_budget_ = budget; }
+
   virtual TREChar LineStartCode() const { return tavimo::LineStartCode; }
   virtual TREChar LineEndCode() const { return tavimo::LineEndCode; }
 
@@ -67,6 +71,7 @@ class TRegularExpression {
   int current_index_ = 0;
   TREPreProcessor pre_processor_;
   int compile_count_ = 0;
+  TREStateBudget* state_budget_ = nullptr;
 };
 
 }  // namespace tavimo

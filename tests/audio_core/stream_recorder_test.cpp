@@ -78,6 +78,19 @@ TEST_F(StreamRecorderTest, RecordsTheBodyByteForByteIntoANamedFile) {
   }
 }
 
+// A stream that ends before its first byte (as one into a full file system writes none)
+// leaves no empty file; a file of that name that was there already stays.
+TEST_F(StreamRecorderTest, ARecordingThatWroteNoByteRemovesItsEmptyFile) {
+  for (const HeadlineServer::Mode mode : {HeadlineServer::Mode::Identity, HeadlineServer::Mode::Icy}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    server_.Serve("", mode);
+    TLadioClass& station = Station("/live", "audio/mpeg", "silent");
+    ASSERT_TRUE(EndsSoon(recorder_.StartRecording(station, "")));
+    EXPECT_TRUE(std::filesystem::exists(rec_));  // the folder was made, the file went
+    EXPECT_TRUE(FilesIn(rec_).empty());
+  }
+}
+
 TEST_F(StreamRecorderTest, HeadStatusesOtherThan200RecordNothing) {
   for (const int status : {404, 302, 500}) {
     SCOPED_TRACE(status);

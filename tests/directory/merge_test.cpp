@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "directory/get_list_thread.h"
 #include "directory/station_key.h"
@@ -174,6 +176,44 @@ TEST_F(MergeTest, FailureInForgetSelectionStillRemovesTheStationsAlreadyForgotte
   EXPECT_THAT(Names(), ElementsAre("b", "a"));  // c went; b and the rest stay
   EXPECT_EQ(window.row_count, 2);
   EXPECT_EQ(window.last_update_count, 1);
+}
+
+// A terminate seen during the rule step: the merge goes on to its end, so the table is
+// whole, but no later station reaches the rules.
+TEST_F(MergeTest, TerminateDuringTheRuleStepLeavesTheRestOfTheStationsWithoutRules) {
+  ASSERT_TRUE(Merge(Headline({Named("a"), Named("b")})));  // b a
+  int calls = 0;
+  rules.on_apply = [&](TGetListThread& thread) {
+    if (++calls == 2) thread.Terminate();  // during the rule step of the second line
+  };
+  ASSERT_TRUE(Merge(Headline({Named("n"), Named("m"), Named("a"), Named("c")})));
+  EXPECT_THAT(rules.Applied(), ElementsAre("a", "b", "n", "m"));
+  EXPECT_THAT(Names(), ElementsAre("c", "m", "n", "a"));  // b went
+  EXPECT_THAT(ListIndexes(), ElementsAre(0, 1, 2, 3));
+  EXPECT_EQ(window.last_update_count, 2);
+}
+
+// The worker thread in a slow rule step (one that runs until it is told to stop): a
+// Terminate from the user-interface thread ends the work soon, without the rules of the
+// other stations.
+TEST_F(MergeTest, TerminateEndsASlowRuleStepOnTheWorker) {
+  std::vector<testing::StationLines> stations;
+  for (int i = 0; i < 100; ++i) stations.push_back(Named("s" + std::to_string(i)));
+  const std::string body = Headline(stations);
+  std::atomic<bool> in_rules{false};
+  rules.on_apply = [&](TGetListThread& thread) {
+    in_rules.store(true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!thread.Terminated() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  };
+  std::atomic<bool> finished{false};
+  TGetListThread thread(window, rules, table);
+  thread.Start([&] { return body; }, [&] { finished.store(true); });
+  ASSERT_TRUE(window.PumpUntil([&] { return in_rules.load(); }, std::chrono::seconds(20)));
+  thread.Terminate();
+  ASSERT_TRUE(window.PumpUntil([&] { return finished.load(); }, std::chrono::seconds(20)));
+  EXPECT_EQ(rules.Applied().size(), 1u);
+  EXPECT_EQ(table.Count(), 100);
 }
 
 }  // namespace

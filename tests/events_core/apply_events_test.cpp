@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 #include "events_core/events_test_support.h"
@@ -159,6 +160,26 @@ TEST_F(ApplyEventsTest, SoundPathAndNotifiedMarks) {
   unmatched.Fields = {"NAM=b"};
   ApplyEvents(rules, actions, alert_sound_path, unmatched);
   EXPECT_FALSE(unmatched.Notified);
+}
+
+// The merge's cancel: once it holds, no further rule is tested or acted on.
+TEST_F(ApplyEventsTest, ACancelLeavesEveryRuleUntested) {
+  TStationTable table;
+  RecordingActions actions(table);
+  TEventList rules;
+  rules.Assign({Record(Rule("a"), "/r1"), Record(Rule("a"), "/r2"), Balloon(Rule("a"))});
+  TLadioClass station;
+  station.Fields = {"NAM=a", "SRV=s", "PRT=1", "MNT=/a"};
+  std::string alert_sound_path;
+  std::atomic<bool> cancel{false};
+  ApplyEvents(rules, actions, alert_sound_path, station, &cancel);
+  EXPECT_EQ(actions.Calls().size(), 3u);
+  cancel.store(true);
+  TLadioClass again;
+  again.Fields = station.Fields;
+  ApplyEvents(rules, actions, alert_sound_path, again, &cancel);
+  EXPECT_EQ(actions.Calls().size(), 3u);  // no rule was tested
+  EXPECT_FALSE(again.Notified);
 }
 
 TEST(CutAtCharBoundary, Cases) {

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "directory/headline_builder.h"
 #include "events/rule_preview.h"
@@ -78,6 +80,44 @@ TEST(EventConcurrency, MergesWhileTheEditorChangesRules) {
   EXPECT_GT(previews, 0);
   EXPECT_GT(painted, 0);
   EXPECT_GE(rules.Count(), 5);
+}
+
+// Exploding patterns on a small shared budget: matching (which empties every rule's cache
+// when the budget is full) while the editor thread compiles, replaces and deletes rules,
+// whose automata join and leave the budget.
+TEST(EventConcurrency, TheSharedStateBudgetWhileTheEditorChangesRules) {
+  const auto exploding = [](int i) {
+    TEventClass rule;
+    rule.EventName = "storm" + std::to_string(i);
+    rule.From = "NAM";
+    rule.UseRegExp = true;
+    rule.Substr = ".*a" + std::string(static_cast<std::size_t>(12 + i % 6), '.') + "c";
+    return rule;
+  };
+  TEventList rules(256 << 10);
+  std::vector<TEventClass> initial;
+  for (int i = 0; i < 6; ++i) initial.push_back(exploding(i));
+  rules.Assign(initial);
+  std::atomic<bool> done{false};
+  std::thread merge([&] {
+    std::string name;
+    for (int k = 0; k < 600; ++k) name += (k * 7919 % 13) < 6 ? 'a' : 'b';
+    const std::vector<std::string> fields = {"NAM=" + name + "c"};
+    for (int round = 0; round < 200 && !done.load(); ++round) {
+      rules.ForEachMatch(fields, [](const TEventClass&) {}, [](const std::string&) {});
+    }
+    done.store(true);
+  });
+  for (int i = 6; !done.load() && i < 400; ++i) {
+    rules.Replace(i % 6, exploding(i));
+    if (i % 5 == 0) {
+      rules.Add(exploding(i));
+      rules.Delete(rules.Count() - 1);
+    }
+  }
+  done.store(true);
+  merge.join();
+  EXPECT_EQ(rules.StateBudget().Members(), 6);
 }
 
 }  // namespace

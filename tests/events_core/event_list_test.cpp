@@ -1,10 +1,12 @@
 // The rule list: order, changes in place, bounds, the condition following each change, and
-// the change counter.
+// the change counter, and the state budget all its patterns share.
 #include "events/event_list.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <random>
 
 namespace tavimo {
 namespace {
@@ -103,6 +105,61 @@ TEST(EventList, EveryChangeAndOnlyAChangeMovesTheCounter) {
     step.run();
     EXPECT_EQ(rules.ChangeCount() != before, step.changes) << step.name;
   }
+}
+
+// The cancel is looked at before each rule: set while a rule acts, the next is not tested.
+TEST(EventList, ACancelStopsBeforeTheNextRule) {
+  TEventList rules;
+  rules.Assign({Rule("one", "a"), Rule("two", "a"), Rule("three", "a", true)});
+  const std::vector<std::string> fields = {"NAM=a"};
+  std::atomic<bool> cancel{false};
+  std::vector<std::string> matched;
+  const bool whole = rules.ForEachMatchUntil(
+      fields,
+      [&](const TEventClass& rule) {
+        matched.push_back(rule.EventName);
+        cancel.store(true);
+      },
+      [](const std::string&) {}, &cancel);
+  EXPECT_FALSE(whole);
+  EXPECT_EQ(matched, std::vector<std::string>{"one"});
+}
+
+// A storm of patterns whose automata explode, against long names: together they stay
+// within the list's one budget (each alone could hold 2 MB), emptied as one cache, and
+// every rule matches what it matches with room to spare. A rule that goes gives its
+// charge back.
+TEST(EventList, AllPatternsShareOneStateBudget) {
+  constexpr std::size_t kLimit = 1 << 20;
+  std::vector<TEventClass> storm;
+  for (int i = 0; i < 24; ++i) {
+    storm.push_back(Rule("r" + std::to_string(i),
+                         ".*a" + std::string(static_cast<std::size_t>(12 + i % 10), '.') + "c" +
+                             std::to_string(i % 3),
+                         true));
+  }
+  TEventList bounded(kLimit);
+  TEventList roomy(std::size_t{1} << 32);
+  bounded.Assign(storm);
+  roomy.Assign(storm);
+  std::mt19937 random(3);
+  for (int n = 0; n < 3; ++n) {
+    std::string name;
+    for (int k = 0; k < 4000; ++k) name += (random() & 1) != 0 ? 'a' : 'b';
+    name += "c" + std::to_string(n);
+    EXPECT_EQ(Matching(bounded, name), Matching(roomy, name)) << n;
+    EXPECT_LE(bounded.StateBudget().Used(), kLimit);
+  }
+  EXPECT_GT(roomy.StateBudget().Used(), 4 * kLimit);
+  EXPECT_GE(bounded.StateBudget().Resets(), 1);
+  EXPECT_EQ(bounded.StateBudget().Members(), 24);
+
+  bounded.Delete(0);
+  bounded.Replace(0, Rule("plain", "a"));
+  EXPECT_EQ(bounded.StateBudget().Members(), 22);
+  bounded.Assign({});
+  EXPECT_EQ(bounded.StateBudget().Members(), 0);
+  EXPECT_EQ(bounded.StateBudget().Used(), 0u);
 }
 
 }  // namespace
