@@ -72,6 +72,8 @@ void TForm1::ConnectComponents() {
     const QString connecting = state == TPlayState::Connecting ? QStringLiteral("接続中…") : QString();
     ToolPlay->setToolTip(connecting);
     ToolPlay->setAccessibleDescription(connecting);
+    // A failed open leaves nothing sounding: the button comes up with the mark.
+    if (state == TPlayState::Idle && player.PlayingKey().empty()) SetDown(ToolPlay, false);
     ListModel1->SetPlayingKey(player.PlayingKey());
   });
   connect(&player, &TStreamPlayer::Failed, this, &TForm1::ApplicationEvents1Exception);
@@ -144,7 +146,9 @@ void TForm1::ForgetSelection(const TLadioClass* removed) {
   if (selected_station_ != removed) return;
   selected_station_ = nullptr;
   selected_key_.clear();
-  SetDown(ToolPlay, false);
+  // What plays goes on, and the button stays down so that releasing it stops the sound.
+  const TStreamPlayer& player = session_.Player();
+  if (player.State() == TPlayState::Idle && player.PlayingKey().empty()) SetDown(ToolPlay, false);
 }
 
 void TForm1::RestoreRows() {

@@ -22,6 +22,7 @@
 #include "directory/headline_builder.h"
 #include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"
+#include "fixtures/icecast_server.h"
 #include "fixtures/read_fixture.h"
 #include "stationlist/station_fixture.h"
 #include "text/cp932_convert.h"
@@ -285,11 +286,44 @@ TEST_F(Form1Test, AScreenReadersToggleActionPressesPlayAsAClickDoes) {
   // While the stream opens the button says so; the failed open ends that and is shown.
   EXPECT_EQ(button->accessibleDescription(), QStringLiteral("接続中…"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return session->Player().State() != TPlayState::Connecting; }, kBoundMs));
-  EXPECT_TRUE(button->isChecked());
+  // Nothing sounds: the button is up, no row is marked, and panel 5 says why.
+  EXPECT_FALSE(button->isChecked());
   EXPECT_EQ(button->accessibleDescription(), QString());
-  EXPECT_FALSE(Child<TStatusBar>("StatusBar2")->Panel(5)->text().isEmpty());
-  EXPECT_EQ(session->Player().PlayingKey(), form->SelectedKey());  // marked, though nothing sounds
-  EXPECT_TRUE(form->ListModel().data(form->ListModel().index(0, 0), TStationListModel::PlayingRole).toBool());
+  EXPECT_TRUE(Child<TStatusBar>("StatusBar2")->Panel(5)->text().startsWith(U("ストリームを開けません: ")))
+      << Child<TStatusBar>("StatusBar2")->Panel(5)->text().toStdString();
+  EXPECT_EQ(session->Player().PlayingKey(), "");
+  EXPECT_FALSE(form->ListModel().data(form->ListModel().index(0, 0), TStationListModel::PlayingRole).toBool());
+  // The next toggle presses it again, as for a button that is up.
+  play->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(button->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !button->isChecked(); }, kBoundMs));
+}
+
+TEST_F(Form1Test, WhileSoundPlaysThePlayButtonStaysDownAfterTheStationLeavesAndReleasingStops) {
+  fixtures::IcecastServer icecast;
+  const std::string port = std::to_string(icecast.Port());
+  server->Serve(Headline({{"live", "127.0.0.1", port, fixtures::IcecastServer::kMp3Mount, {{"TYPE", "audio/mpeg"}}},
+                          Named("other")}));
+  ShowAndWait();
+  ClickRow(static_cast<int>(Column(1).indexOf("live")));
+  auto* play = Child<QToolButton>("ToolPlay");
+  QTest::mouseClick(play, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session->Player().State() == TPlayState::Playing; }, kBoundMs));
+  const TStreamHandle stream = session->Player().PlayStream();
+  EXPECT_EQ(session->Player().PlayingKey(), form->SelectedKey());
+
+  server->Serve(Headline({Named("other")}));  // the playing station leaves the headline
+  RefreshAndWait();
+  EXPECT_EQ(form->SelectedStation(), nullptr);
+  EXPECT_TRUE(play->isChecked());
+  EXPECT_EQ(session->Player().State(), TPlayState::Playing);
+  EXPECT_NE(session->Player().Engine().ChannelIsActive(stream), TChannelState::Stopped);
+
+  QTest::mouseClick(play, Qt::LeftButton);  // nothing selected: releasing still stops the sound
+  EXPECT_FALSE(play->isChecked());
+  EXPECT_EQ(session->Player().State(), TPlayState::Idle);
+  EXPECT_EQ(session->Player().PlayingKey(), "");
+  EXPECT_EQ(session->Player().Engine().ChannelIsActive(stream), TChannelState::Stopped);
 }
 
 TEST_F(Form1Test, WhileAStreamOpensTheWindowPaintsAndDestroyingItIsClean) {
