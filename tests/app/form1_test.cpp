@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QSignalSpy>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -324,6 +325,46 @@ TEST_F(Form1Test, WhileSoundPlaysThePlayButtonStaysDownAfterTheStationLeavesAndR
   EXPECT_EQ(session->Player().State(), TPlayState::Idle);
   EXPECT_EQ(session->Player().PlayingKey(), "");
   EXPECT_EQ(session->Player().Engine().ChannelIsActive(stream), TChannelState::Stopped);
+}
+
+TEST_F(Form1Test, TheRecordButtonAndTheRowsMarkFollowTheRecorder) {
+  auto stream = std::make_unique<HeadlineServer>();  // the body, then nothing: a stalled stream
+  stream->Serve("x", HeadlineServer::Mode::Stall);
+  const int free_port = fixtures::FreeLoopbackPort();
+  server->Serve(Headline({{"live", "127.0.0.1", std::to_string(stream->Port()), "/live", {{"TYPE", "audio/mpeg"}}},
+                          {"gone", "127.0.0.1", std::to_string(free_port), "/x", {{"TYPE", "audio/mpeg"}}}}));
+  ShowAndWait();
+  auto* record = Child<QToolButton>("ToolRecord");
+  const auto row_of = [&](const char* name) { return static_cast<int>(Column(1).indexOf(name)); };
+  const auto marked = [&](int row) {
+    return form->ListModel().data(form->ListModel().index(row, 0), TStationListModel::RecordingRole).toBool();
+  };
+
+  // A recording that fails at once: the button comes up.
+  ClickRow(row_of("gone"));
+  QTest::mouseClick(record, Qt::LeftButton);
+  EXPECT_FALSE(record->isChecked());
+
+  // Released and pressed again while the old recording still ends: the new one follows it.
+  ClickRow(row_of("live"));
+  const TLadioClass* live = form->SelectedStation();
+  QTest::mouseClick(record, Qt::LeftButton);
+  ASSERT_TRUE(record->isChecked());
+  const auto first = live->Recorder();
+  QTest::mouseClick(record, Qt::LeftButton);
+  QTest::mouseClick(record, Qt::LeftButton);
+  EXPECT_TRUE(record->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return live->Recorder() != first && live->IsRecording(); }, kBoundMs));
+  EXPECT_TRUE(record->isChecked());
+  EXPECT_FALSE(first->Running());
+
+  // A recording that ends by itself (the server goes): the button comes up and the mark goes.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return marked(row_of("live")); }, kBoundMs));
+  QSignalSpy repaints(&form->ListModel(), &QAbstractItemModel::dataChanged);
+  stream.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !live->IsRecording(); }, kBoundMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !record->isChecked() && repaints.count() > 0; }, 3000));
+  EXPECT_FALSE(marked(row_of("live")));
 }
 
 TEST_F(Form1Test, WhileAStreamOpensTheWindowPaintsAndDestroyingItIsClean) {
