@@ -1,7 +1,8 @@
 // The main window against the headline fixture server on loopback (offscreen platform):
 // the first download on show, rows in table order, selection and the detail panel across
 // refreshes, column-click sorting, the status panels, exceptions escaping handlers, the
-// menus, and shutdown waiting for a running download.
+// menus, 再生 and 録音 following the player and the recorder (an icecast2 stream, a stalled
+// one), and shutdown waiting for a running download.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
