@@ -72,6 +72,8 @@ void TForm1::ConnectComponents() {
     const QString connecting = state == TPlayState::Connecting ? QStringLiteral("接続中…") : QString();
     ToolPlay->setToolTip(connecting);
     ToolPlay->setAccessibleDescription(connecting);
+    // A failed open leaves nothing sounding: the button comes up with the mark.
+    if (state == TPlayState::Idle && player.PlayingKey().empty()) SetDown(ToolPlay, false);
     ListModel1->SetPlayingKey(player.PlayingKey());
   });
   connect(&player, &TStreamPlayer::Failed, this, &TForm1::ApplicationEvents1Exception);
@@ -144,7 +146,9 @@ void TForm1::ForgetSelection(const TLadioClass* removed) {
   if (selected_station_ != removed) return;
   selected_station_ = nullptr;
   selected_key_.clear();
-  SetDown(ToolPlay, false);
+  // What plays goes on, and the button stays down so that releasing it stops the sound.
+  const TStreamPlayer& player = session_.Player();
+  if (player.State() == TPlayState::Idle && player.PlayingKey().empty()) SetDown(ToolPlay, false);
 }
 
 void TForm1::RestoreRows() {
@@ -192,7 +196,38 @@ void TForm1::Timer1Timer() {
   if (!ending_) session_.Refresh().Timer1Timer();
 }
 void TForm1::Timer2Timer() {}  // the browser pane's auto-refresh; the pane has no page yet
-void TForm1::Timer4Timer() { UpdateStatus(); }
+void TForm1::Timer4Timer() {
+  UpdateStatus();
+  FollowRecordings();
+}
+
+void TForm1::FollowRecordings() {
+  // 録音 and the rows' marks follow the recorders, which end on their own.
+  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+  if (!lock.owns_lock()) return;  // a merge: the next tick
+  if (!record_pending_key_.empty()) {
+    const int row = table_.IndexOf(record_pending_key_);
+    if (row < 0) {
+      record_pending_key_.clear();
+      ApplicationEvents1Exception(QStringLiteral("録音を始められません: 局が一覧にありません"));
+    } else if (!RecordingEnding(table_.Record(row))) {
+      TLadioClass* station = &table_.Record(row);
+      record_pending_key_.clear();
+      lock.unlock();  // the start waits unlocked; no merge step runs before it locks again
+      tavimo::ToolRecordClick(session_.Recorder(), true, station, table_.Mutex(), {});
+      lock.lock();
+    }
+  }
+  std::vector<std::string> recording;
+  for (int row = 0; row < table_.Count(); ++row)
+    if (table_.Record(row).IsRecording()) recording.push_back(table_.Key(row));
+  if (recording != recording_keys_) {
+    recording_keys_ = std::move(recording);
+    ListModel1->Repaint();
+  }
+  if (selected_station_ != nullptr)
+    SetDown(ToolRecord, selected_station_->IsRecording() || record_pending_key_ == selected_key_);
+}
 
 void TForm1::UpdateStatus() { StatusBar2->UpdateStatus(table_); }
 
@@ -255,6 +290,17 @@ void TForm1::ToolPlayClick() {
 }
 
 void TForm1::ToolRecordClick() {
+  const bool down = ToolRecord->isChecked();
+  record_pending_key_.clear();
+  if (down && selected_station_ != nullptr) {
+    std::lock_guard lock(table_.Mutex());
+    if (RecordingEnding(*selected_station_)) {
+      // Released and pressed again while the old recording still ends: the new one follows.
+      record_pending_key_ = selected_key_;
+      ApplicationEvents1Exception(QStringLiteral("前の録音が終わってから録音を始めます"));
+      return;
+    }
+  }
   // The recorder locks the table only while it reads the station; a merge holds the lock
   // for its own changes alone and never waits for this thread meanwhile.
   SetDown(ToolRecord, tavimo::ToolRecordClick(session_.Recorder(), ToolRecord->isChecked(),

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/browser_pane.h"
 #include "app/main_actions.h"
@@ -101,6 +102,7 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void FormCreate();
   void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   void RepaintList();
+  void FollowRecordings();
 
   TSession& session_;
   TStationTable& table_;
@@ -111,6 +113,10 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   int sort_column_ = 0;
   int sort_direction_ = 1;
   bool ending_ = false;
+  // The station whose 録音 was pressed while its previous recording was still ending; the
+  // new recording starts at the first tick after that one has ended.
+  std::string record_pending_key_;
+  std::vector<std::string> recording_keys_;  // the rows marked as recording at the last tick
 
   // --- components; every one is a child of the window
   std::unique_ptr<TMainActions> Actions;  // its QActions are children of the window

@@ -191,6 +191,8 @@ void TDownloadThread::RequestStop() { state_->stop = true; }
 
 bool TDownloadThread::Ended() const { return state_->ended; }
 
+bool TDownloadThread::StopRequested() const { return state_->stop; }
+
 bool TDownloadThread::WaitForAllThreads(std::chrono::milliseconds timeout) {
   std::unique_lock lock(threads_mutex);
   return threads_ended.wait_for(lock, timeout, [] { return live_threads == 0; });

@@ -45,6 +45,7 @@ class TDownloadThread : public TStationRecorder {
   bool Running() const override;
   void RequestStop() override;  // in any state: also before the work has begun
   bool Ended() const;           // the work is over
+  bool StopRequested() const;   // asked to end, maybe not ended yet
 
   // Waits until no recording thread of the process runs any more; false on time-out.
   // Shutdown uses it (after the station records have asked their recorders to end) so that

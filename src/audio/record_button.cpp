@@ -1,5 +1,5 @@
 // ToolRecordClick: a start, then 10 ms pauses of the window's event loop until the
-// recorder runs or has ended.
+// recorder runs or has ended; RecordingEnding: the station's recorder asked to stop.
 #include "audio/record_button.h"
 
 #include <QEventLoop>
@@ -23,12 +23,18 @@ bool ToolRecordClick(TStreamRecorder& recorder, bool down, TLadioClass* station,
       QTimer::singleShot(10, &pause, &QEventLoop::quit);
       pause.exec();
     }
+    down = recording->Running();
   } else {
     std::lock_guard lock(table_mutex);
     recorder.StopRecording(*station);
   }
   if (repaint_list) repaint_list();
   return down;
+}
+
+bool RecordingEnding(const TLadioClass& station) {
+  const auto present = std::dynamic_pointer_cast<TDownloadThread>(station.Recorder());
+  return present && present->StopRequested() && !present->Ended();
 }
 
 }  // namespace tavimo

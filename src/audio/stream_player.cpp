@@ -12,6 +12,10 @@
 
 namespace tavimo {
 
+namespace {
+constexpr char kCannotOpen[] = "ストリームを開けません: ";
+}  // namespace
+
 TStreamPlayer::TStreamPlayer(TAudioOutput output, std::function<void()> repaint_list, QObject* parent)
     : QObject(parent), engine_(std::move(output)), repaint_list_(std::move(repaint_list)) {
   engine_.Init();  // a failure only means that nothing sounds later
@@ -57,17 +61,17 @@ bool TStreamPlayer::ToolPlayClick(bool down, const TLadioClass* station,
         opening_key_ = selected_key;
         SetState(TPlayState::Connecting);
       } else {
-        playing_key_ = selected_key;  // marked, though nothing can sound
+        shown_down = false;  // nothing can sound: no mark, the button comes up
         SetState(TPlayState::Idle);
-        Report("the audio output is not open (no sink element)");
+        Report(std::string(kCannotOpen) + "the audio output is not open (no sink element)");
       }
     }
   } else if (play_stream_ != 0) {
-    playing_key_.clear();
     engine_.Stop();
     engine_.StreamFree(play_stream_);  // also gives up a stream still opening
     SetState(TPlayState::Idle);
   }
+  if (!down) playing_key_.clear();
   if (repaint_list_) repaint_list_();
   return shown_down;
 }
@@ -86,9 +90,10 @@ void TStreamPlayer::OnStreamEvent(TStreamHandle handle, TStreamEvent event, cons
       if (state_ != TPlayState::Connecting) return;
       engine_.StreamFree(handle);
       play_stream_ = 0;
-      playing_key_ = opening_key_;  // the row stays marked, as the button stays down
+      playing_key_.clear();  // nothing sounds: no row is marked, and the button comes up
+      opening_key_.clear();
       SetState(TPlayState::Idle);
-      Report(error);
+      Report(std::string(kCannotOpen) + error);
       break;
     case TStreamEvent::Ended:
       SetState(TPlayState::Idle);

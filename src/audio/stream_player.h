@@ -17,8 +17,8 @@
 
 namespace tavimo {
 
-// Connecting: a press has begun opening a stream; Playing: it plays; Idle otherwise (also
-// after a failed open, while the button may still show down).
+// Connecting: a press has begun opening a stream; Playing: it plays; Idle otherwise. Idle
+// with an empty PlayingKey means nothing sounds and the play button shows up.
 enum class TPlayState { Idle, Connecting, Playing };
 
 class TStreamPlayer : public QObject {
@@ -39,10 +39,11 @@ class TStreamPlayer : public QObject {
 
   // `down` is the state the click has just given ToolPlay; `station` and `selected_key`
   // are the selection (station null: none), read during the call only. Returns the state
-  // ToolPlay must show: up again when nothing is selected. Down with a selection stops what
-  // plays and begins opening the station's stream (Connecting); the stream plays once it is
-  // ready, and PlayingKey becomes `selected_key` then, or when the open fails. Up stops
-  // what plays, and gives up a stream still opening. Never waits for the network.
+  // ToolPlay must show: up again when nothing is selected or no stream can be made. Down
+  // with a selection stops what plays and begins opening the station's stream (Connecting);
+  // the stream plays once it is ready, and PlayingKey becomes `selected_key` then. A failed
+  // open leaves PlayingKey empty, goes Idle and reports Failed. Up stops what plays, also
+  // with no selection, and gives up a stream still opening. Never waits for the network.
   bool ToolPlayClick(bool down, const TLadioClass* station, std::string_view selected_key);
 
   // The spectrum graph's reading: false when nothing plays (no stream, or it is not active).
@@ -55,8 +56,8 @@ class TStreamPlayer : public QObject {
 
  signals:
   void StateChanged(tavimo::TPlayState state);
-  // A stream that could not be opened, or failed while it played: GStreamer's text. Also
-  // written to stderr.
+  // A stream that could not be opened ("ストリームを開けません: " and GStreamer's text), or
+  // one that failed while it played (GStreamer's text). Also written to stderr.
   void Failed(const QString& message);
 
  private:

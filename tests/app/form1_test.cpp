@@ -1,7 +1,8 @@
 // The main window against the headline fixture server on loopback (offscreen platform):
 // the first download on show, rows in table order, selection and the detail panel across
 // refreshes, column-click sorting, the status panels, exceptions escaping handlers, the
-// menus, and shutdown waiting for a running download.
+// menus, 再生 and 録音 following the player and the recorder (an icecast2 stream, a stalled
+// one), and shutdown waiting for a running download.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QSignalSpy>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -22,6 +24,7 @@
 #include "directory/headline_builder.h"
 #include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"
+#include "fixtures/icecast_server.h"
 #include "fixtures/read_fixture.h"
 #include "stationlist/station_fixture.h"
 #include "text/cp932_convert.h"
@@ -285,11 +288,84 @@ TEST_F(Form1Test, AScreenReadersToggleActionPressesPlayAsAClickDoes) {
   // While the stream opens the button says so; the failed open ends that and is shown.
   EXPECT_EQ(button->accessibleDescription(), QStringLiteral("接続中…"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return session->Player().State() != TPlayState::Connecting; }, kBoundMs));
-  EXPECT_TRUE(button->isChecked());
+  // Nothing sounds: the button is up, no row is marked, and panel 5 says why.
+  EXPECT_FALSE(button->isChecked());
   EXPECT_EQ(button->accessibleDescription(), QString());
-  EXPECT_FALSE(Child<TStatusBar>("StatusBar2")->Panel(5)->text().isEmpty());
-  EXPECT_EQ(session->Player().PlayingKey(), form->SelectedKey());  // marked, though nothing sounds
-  EXPECT_TRUE(form->ListModel().data(form->ListModel().index(0, 0), TStationListModel::PlayingRole).toBool());
+  EXPECT_TRUE(Child<TStatusBar>("StatusBar2")->Panel(5)->text().startsWith(U("ストリームを開けません: ")))
+      << Child<TStatusBar>("StatusBar2")->Panel(5)->text().toStdString();
+  EXPECT_EQ(session->Player().PlayingKey(), "");
+  EXPECT_FALSE(form->ListModel().data(form->ListModel().index(0, 0), TStationListModel::PlayingRole).toBool());
+  // The next toggle presses it again, as for a button that is up.
+  play->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(button->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !button->isChecked(); }, kBoundMs));
+}
+
+TEST_F(Form1Test, WhileSoundPlaysThePlayButtonStaysDownAfterTheStationLeavesAndReleasingStops) {
+  fixtures::IcecastServer icecast;
+  const std::string port = std::to_string(icecast.Port());
+  server->Serve(Headline({{"live", "127.0.0.1", port, fixtures::IcecastServer::kMp3Mount, {{"TYPE", "audio/mpeg"}}},
+                          Named("other")}));
+  ShowAndWait();
+  ClickRow(static_cast<int>(Column(1).indexOf("live")));
+  auto* play = Child<QToolButton>("ToolPlay");
+  QTest::mouseClick(play, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session->Player().State() == TPlayState::Playing; }, kBoundMs));
+  const TStreamHandle stream = session->Player().PlayStream();
+  EXPECT_EQ(session->Player().PlayingKey(), form->SelectedKey());
+
+  server->Serve(Headline({Named("other")}));  // the playing station leaves the headline
+  RefreshAndWait();
+  EXPECT_EQ(form->SelectedStation(), nullptr);
+  EXPECT_TRUE(play->isChecked());
+  EXPECT_EQ(session->Player().State(), TPlayState::Playing);
+  EXPECT_NE(session->Player().Engine().ChannelIsActive(stream), TChannelState::Stopped);
+
+  QTest::mouseClick(play, Qt::LeftButton);  // nothing selected: releasing still stops the sound
+  EXPECT_FALSE(play->isChecked());
+  EXPECT_EQ(session->Player().State(), TPlayState::Idle);
+  EXPECT_EQ(session->Player().PlayingKey(), "");
+  EXPECT_EQ(session->Player().Engine().ChannelIsActive(stream), TChannelState::Stopped);
+}
+
+TEST_F(Form1Test, TheRecordButtonAndTheRowsMarkFollowTheRecorder) {
+  auto stream = std::make_unique<HeadlineServer>();  // the body, then nothing: a stalled stream
+  stream->Serve("x", HeadlineServer::Mode::Stall);
+  const int free_port = fixtures::FreeLoopbackPort();
+  server->Serve(Headline({{"live", "127.0.0.1", std::to_string(stream->Port()), "/live", {{"TYPE", "audio/mpeg"}}},
+                          {"gone", "127.0.0.1", std::to_string(free_port), "/x", {{"TYPE", "audio/mpeg"}}}}));
+  ShowAndWait();
+  auto* record = Child<QToolButton>("ToolRecord");
+  const auto row_of = [&](const char* name) { return static_cast<int>(Column(1).indexOf(name)); };
+  const auto marked = [&](int row) {
+    return form->ListModel().data(form->ListModel().index(row, 0), TStationListModel::RecordingRole).toBool();
+  };
+
+  // A recording that fails at once: the button comes up.
+  ClickRow(row_of("gone"));
+  QTest::mouseClick(record, Qt::LeftButton);
+  EXPECT_FALSE(record->isChecked());
+
+  // Released and pressed again while the old recording still ends: the new one follows it.
+  ClickRow(row_of("live"));
+  const TLadioClass* live = form->SelectedStation();
+  QTest::mouseClick(record, Qt::LeftButton);
+  ASSERT_TRUE(record->isChecked());
+  const auto first = live->Recorder();
+  QTest::mouseClick(record, Qt::LeftButton);
+  QTest::mouseClick(record, Qt::LeftButton);
+  EXPECT_TRUE(record->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return live->Recorder() != first && live->IsRecording(); }, kBoundMs));
+  EXPECT_TRUE(record->isChecked());
+  EXPECT_FALSE(first->Running());
+
+  // A recording that ends by itself (the server goes): the button comes up and the mark goes.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return marked(row_of("live")); }, kBoundMs));
+  QSignalSpy repaints(&form->ListModel(), &QAbstractItemModel::dataChanged);
+  stream.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !live->IsRecording(); }, kBoundMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !record->isChecked() && repaints.count() > 0; }, 3000));
+  EXPECT_FALSE(marked(row_of("live")));
 }
 
 TEST_F(Form1Test, WhileAStreamOpensTheWindowPaintsAndDestroyingItIsClean) {

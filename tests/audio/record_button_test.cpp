@@ -1,5 +1,6 @@
 // The record button's steps against our loopback server: no selection, a start that waits
-// for the recording, a second press while it records, the release, a recorder that fails.
+// for the recording, a second press while it records, the release and the recording still
+// ending, a recorder that fails at once.
 #include "audio/record_button.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,15 @@ TEST_F(RecordButtonTest, ToolRecordClickSteps) {
   EXPECT_TRUE(ToolRecordClick(recorder_, true, &station, table, repaint));
   EXPECT_EQ(station.Recorder(), recorder);
   EXPECT_FALSE(ToolRecordClick(recorder_, false, &station, table, repaint));
+  EXPECT_TRUE(RecordingEnding(station));  // asked to end, not ended yet
   EXPECT_TRUE(WaitHandlingEvents([&] { return !station.IsRecording(); }, 30s));
+  EXPECT_TRUE(WaitHandlingEvents([&] { return !RecordingEnding(station); }, 30s));
   EXPECT_EQ(repaints, 3);
 
-  // A recorder that fails at once still ends the wait.
+  // A recorder that fails at once ends the wait, and the button comes up.
   auto unreachable = MakeStation("127.0.0.1", fixtures::FreeLoopbackPort(), "/x", "audio/mpeg", "y");
-  EXPECT_TRUE(ToolRecordClick(recorder_, true, unreachable.get(), table, repaint));
+  EXPECT_FALSE(ToolRecordClick(recorder_, true, unreachable.get(), table, repaint));
+  EXPECT_FALSE(RecordingEnding(*unreachable));
   EXPECT_FALSE(unreachable->IsRecording());
   // Released after the recording ended by itself: nothing happens.
   EXPECT_FALSE(ToolRecordClick(recorder_, false, unreachable.get(), table, repaint));

@@ -81,7 +81,7 @@ TEST_F(StreamPlayerTest, TypeChoosesThePathAfterLowerCasing) {
     SCOPED_TRACE(std::string(c.mount) + " " + c.type);
     auto station = Station(c.mount, c.type);
     EXPECT_TRUE(Press(*player, *station, "key"));
-    EXPECT_EQ(player->PlayingKey(), "key");  // set whether or not the stream opened
+    EXPECT_EQ(player->PlayingKey(), c.plays ? "key" : "");  // marked only while it sounds
     EXPECT_EQ(player->PlayStream() != 0, c.plays);
     EXPECT_EQ(Playing(*player), c.plays);
     EXPECT_EQ(player->State(), c.plays ? TPlayState::Playing : TPlayState::Idle);
@@ -124,17 +124,26 @@ TEST_F(StreamPlayerTest, ReleasingStopsWhatPlaysWhateverIsSelected) {
   EXPECT_TRUE(failures_.empty());
 }
 
-TEST_F(StreamPlayerTest, AStreamThatCannotOpenStillMarksTheRowAndSaysWhy) {
+TEST_F(StreamPlayerTest, AStreamThatCannotOpenMarksNoRowAndSaysWhy) {
   auto player = MakePlayer();
+  std::vector<TPlayState> states;
+  QObject::connect(player.get(), &TStreamPlayer::StateChanged, [&](TPlayState state) { states.push_back(state); });
   auto gone = Station("/none.mp3", "audio/mpeg");
-  EXPECT_TRUE(Press(*player, *gone, "key"));  // the button stays down
+  Press(*player, *gone, "key");
   EXPECT_EQ(player->State(), TPlayState::Idle);
+  EXPECT_EQ(states, (std::vector<TPlayState>{TPlayState::Connecting, TPlayState::Idle}));
   EXPECT_EQ(player->PlayStream(), 0u);
-  EXPECT_EQ(player->PlayingKey(), "key");
+  EXPECT_EQ(player->PlayingKey(), "");
   ASSERT_EQ(failures_.size(), 1u);
+  EXPECT_EQ(failures_[0].rfind("ストリームを開けません: ", 0), 0u) << failures_[0];
   EXPECT_NE(failures_[0].find("Not Found"), std::string::npos) << failures_[0];
   EXPECT_FALSE(player->ToolPlayClick(false, gone.get(), "key"));
-  EXPECT_EQ(player->PlayingKey(), "key");  // handle 0: releasing changes nothing
+  EXPECT_EQ(player->PlayingKey(), "");
+  // A stream that plays after the failure is marked as usual.
+  auto live = Station(IcecastServer::kMp3Mount, "audio/mpeg");
+  EXPECT_TRUE(Press(*player, *live, "live"));
+  EXPECT_EQ(player->PlayingKey(), "live");
+  EXPECT_TRUE(Playing(*player));
 }
 
 TEST_F(StreamPlayerTest, VolumeSliderAppliesAtEveryChangeAlsoBeforePlaying) {
