@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -46,17 +47,26 @@ class RecordingFile {
   RecordingFile& operator=(const RecordingFile&) = delete;
   ~RecordingFile() { Close(); }
 
-  // Created empty (an existing file is cut to length 0); other programs can read it while
-  // it grows. False when it cannot be created (a missing folder, no permission).
-  bool Create(const std::string& path) {
+  // Created new under the first free name that `name_for(copy)` gives for copy 1, 2, ...:
+  // an existing file is never opened, so two recordings of one name in one second write two
+  // files. Other programs can read it while it grows. False when it cannot be created (a
+  // missing folder, no permission), with errno set.
+  bool Create(const std::function<std::string(int)>& name_for) {
     Close();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    created_ = fd_ >= 0;
-    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd_ >= 0) path_ = path;
-    wrote_ = false;
-    return fd_ >= 0;
+    for (int copy = 1; copy <= kMaxCopies; ++copy) {
+      std::string path = name_for(copy);
+      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd_ >= 0) {
+        path_ = std::move(path);
+        created_ = true;
+        wrote_ = false;
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;  // errno is EEXIST
   }
+  const std::string& Path() const { return path_; }
   bool Write(std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
@@ -75,6 +85,8 @@ class RecordingFile {
     created_ = std::exchange(other.created_, false);
     wrote_ = std::exchange(other.wrote_, false);
   }
+  static constexpr int kMaxCopies = 10000;
+
   void Close() {
     if (fd_ < 0) return;
     ::close(fd_);
@@ -93,18 +105,18 @@ class RecordingFile {
 // the response's status is known to be 200 (the HEAD was rejected, so the GET decides).
 class FileSink : public HttpStreamSink {
  public:
-  FileSink(RecordingFile file, std::string path, bool create_on_200)
-      : file_(std::move(file)), path_(std::move(path)), create_on_200_(create_on_200) {}
+  FileSink(RecordingFile file, std::function<std::string(int)> name_for, bool create_on_200)
+      : file_(std::move(file)), name_for_(std::move(name_for)), create_on_200_(create_on_200) {}
 
   void OnResponse(long status, const std::vector<std::string>&) override {
     if (!create_on_200_) return;
-    if (status != 200 || !file_.Create(path_)) accepted_ = false;
+    if (status != 200 || !file_.Create(name_for_)) accepted_ = false;
   }
   bool OnData(std::string_view bytes) override { return accepted_ && file_.Write(bytes); }
 
  private:
   RecordingFile file_;
-  std::string path_;
+  std::function<std::string(int)> name_for_;
   bool create_on_200_;
   bool accepted_ = true;
 };
@@ -119,7 +131,10 @@ std::tm LocalTimeNow() {
 }
 
 void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state) {
-  const std::string path = RecordingFileName(job.Folder, job.BaseName, LocalTimeNow(), job.Extension);
+  const std::tm start = LocalTimeNow();
+  std::function<std::string(int)> name_for = [&job, start](int copy) {
+    return RecordingFileName(job.Folder, job.BaseName, start, job.Extension, copy);
+  };
   if (job.CreateFolder) {
     // A folder that cannot be made shows below as a file that cannot be created.
     std::error_code ignored;
@@ -131,8 +146,8 @@ void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& 
   RecordingFile file;
   const bool head_rejected = RejectsHead(*head);
   if (*head != 200 && !head_rejected) return;
-  if (!head_rejected && !file.Create(path)) return;
-  FileSink sink(std::move(file), path, head_rejected);
+  if (!head_rejected && !file.Create(name_for)) return;
+  FileSink sink(std::move(file), std::move(name_for), head_rejected);
   try {
     http.GetStreamed(job.Url, sink, cancelled);
   } catch (const HttpError&) {

@@ -2,6 +2,7 @@
 #include "audio/recording_file_name.h"
 
 #include <cstdio>
+#include <string>
 
 #include "text/cp932_convert.h"
 
@@ -26,13 +27,15 @@ std::string RecordingStartTime(const std::tm& local_time) {
 }
 
 std::string RecordingFileName(std::string_view folder, std::string_view base_name_cp932,
-                              const std::tm& start, std::string_view extension) {
+                              const std::tm& start, std::string_view extension, int copy) {
   std::string name(folder);
   if (!name.ends_with('/')) name += '/';
   name += Cp932ToUtf8(base_name_cp932);
   name += '(';
   name += RecordingStartTime(start);
-  name += ").";
+  name += ')';
+  if (copy >= 2) name += " (" + std::to_string(copy) + ")";
+  name += '.';
   name += extension;
   return name;
 }

@@ -17,8 +17,9 @@ std::string_view RecordingExtension(TStreamKind kind);
 std::string RecordingStartTime(const std::tm& local_time);
 
 // `folder` (UTF-8) with a "/" added unless it ends in one, the base name converted from
-// CP932 to UTF-8, "(", the start time, ")", "." and the extension.
+// CP932 to UTF-8, "(", the start time, ")", " (copy)" when `copy` is 2 or more, "." and the
+// extension.
 std::string RecordingFileName(std::string_view folder, std::string_view base_name_cp932,
-                              const std::tm& start, std::string_view extension);
+                              const std::tm& start, std::string_view extension, int copy = 1);
 
 }  // namespace tavimo

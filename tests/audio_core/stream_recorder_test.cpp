@@ -1,11 +1,14 @@
-// The recorder against our loopback server: byte-for-byte files with their names, HEAD
-// statuses that record nothing, stops while the server stalls, one recorder per station,
-// and stations destroyed while they record.
+// The recorder against our loopback server: byte-for-byte files with their names, free
+// names for recordings of one name in one second, HEAD statuses that record nothing, stops
+// while the server stalls, one recorder per station, and stations destroyed while they record.
 #include "audio/stream_recorder.h"
+#include "audio/recording_file_name.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -89,6 +92,50 @@ TEST_F(StreamRecorderTest, ARecordingThatWroteNoByteRemovesItsEmptyFile) {
     EXPECT_TRUE(std::filesystem::exists(rec_));  // the folder was made, the file went
     EXPECT_TRUE(FilesIn(rec_).empty());
   }
+}
+
+// Files of the names this second and the next few would take are there already: the
+// recordings of one name, started together, each take a free name of their own and write
+// their own stream into it, and the files found there are left as they were.
+TEST_F(StreamRecorderTest, ARecordingNeverOpensAnExistingFile) {
+  std::filesystem::create_directories(rec_);
+  std::time_t now = std::time(nullptr);
+  std::vector<std::filesystem::path> present;
+  for (int second = 0; second < 6; ++second) {
+    const std::time_t at = now + second;
+    std::tm local{};
+    localtime_r(&at, &local);
+    present.emplace_back(RecordingFileName(rec_, "dup", local, "mp3"));
+    std::ofstream(present.back()) << "old";
+  }
+  HeadlineServer other;
+  const std::string first_body = RandomBytes(149000);
+  const std::string second_body(1000, 'x');
+  server_.Serve(first_body);
+  other.Serve(second_body);
+  TLadioClass& first = Station("/live", "audio/mpeg", "dup");
+  stations_.push_back(MakeStation("127.0.0.1", other.Port(), "/live", "audio/mpeg", "dup"));
+  TLadioClass& second = *stations_.back();
+  const auto a = recorder_.StartRecording(first, "");
+  const auto b = recorder_.StartRecording(second, "");
+  ASSERT_TRUE(EndsSoon(a));
+  ASSERT_TRUE(EndsSoon(b));
+  ASSERT_LT(std::time(nullptr), now + 6) << "the recordings started later than the names made";
+
+  std::vector<std::string> bodies;
+  for (const auto& file : FilesIn(rec_)) {
+    if (std::find(present.begin(), present.end(), file) != present.end()) {
+      EXPECT_EQ(ReadFile(file), "old") << file;
+      continue;
+    }
+    const std::string name = file.filename().string();
+    EXPECT_TRUE(name.ends_with(") (2).mp3") || name.ends_with(") (3).mp3")) << name;
+    bodies.push_back(ReadFile(file));
+  }
+  ASSERT_EQ(bodies.size(), 2u);
+  std::sort(bodies.begin(), bodies.end(), [](const auto& x, const auto& y) { return x.size() < y.size(); });
+  EXPECT_TRUE(bodies[0] == second_body) << bodies[0].size();
+  EXPECT_TRUE(bodies[1] == first_body) << bodies[1].size();
 }
 
 TEST_F(StreamRecorderTest, HeadStatusesOtherThan200RecordNothing) {
