@@ -202,6 +202,8 @@ TDownloadThread::~TDownloadThread() { RequestStop(); }
 
 bool TDownloadThread::Running() const { return state_->running; }
 
+bool TDownloadThread::Active() const { return !state_->ended; }
+
 void TDownloadThread::RequestStop() { state_->stop = true; }
 
 bool TDownloadThread::Ended() const { return state_->ended; }

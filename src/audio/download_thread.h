@@ -43,6 +43,7 @@ class TDownloadThread : public TStationRecorder {
   TDownloadThread& operator=(const TDownloadThread&) = delete;
 
   bool Running() const override;
+  bool Active() const override;  // from construction until the work is over
   void RequestStop() override;  // in any state: also before the work has begun
   bool Ended() const;           // the work is over
 
