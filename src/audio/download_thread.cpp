@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -110,15 +111,31 @@ class FileSink : public HttpStreamSink {
 
   void OnResponse(long status, const std::vector<std::string>&) override {
     if (!create_on_200_) return;
-    if (status != 200 || !file_.Create(name_for_)) accepted_ = false;
+    if (status != 200) {
+      accepted_ = false;
+    } else if (!file_.Create(name_for_)) {
+      accepted_ = false;
+      create_error_ = errno;
+    }
   }
-  bool OnData(std::string_view bytes) override { return accepted_ && file_.Write(bytes); }
+  bool OnData(std::string_view bytes) override {
+    if (!accepted_) return false;
+    if (file_.Write(bytes)) return true;
+    write_error_ = errno;
+    return false;
+  }
+
+  int CreateError() const { return create_error_; }  // errno, or 0
+  int WriteError() const { return write_error_; }    // errno, or 0
+  const std::string& Path() const { return file_.Path(); }
 
  private:
   RecordingFile file_;
   std::function<std::string(int)> name_for_;
   bool create_on_200_;
   bool accepted_ = true;
+  int create_error_ = 0;
+  int write_error_ = 0;
 };
 
 bool RejectsHead(long status) { return status == 400 || status == 405 || status == 501; }
@@ -128,6 +145,18 @@ std::tm LocalTimeNow() {
   std::tm local{};
   localtime_r(&now, &local);
   return local;
+}
+
+// "WHAT：PATH（REASON）" to the job's receiver.
+void ReportFailure(const TRecordingJob& job, std::string_view what, const std::string& path, int error) {
+  if (!job.Failures) return;
+  std::string message(what);
+  message += "：";
+  message += path;
+  message += "（";
+  message += std::error_code(error, std::generic_category()).message();
+  message += "）";
+  job.Failures->Report(std::move(message));
 }
 
 void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state) {
@@ -146,13 +175,22 @@ void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& 
   RecordingFile file;
   const bool head_rejected = RejectsHead(*head);
   if (*head != 200 && !head_rejected) return;
-  if (!head_rejected && !file.Create(name_for)) return;
-  FileSink sink(std::move(file), std::move(name_for), head_rejected);
+  if (!head_rejected && !file.Create(name_for)) {
+    const int error = errno;
+    ReportFailure(job, "録音ファイルを作成できません", name_for(1), error);
+    return;
+  }
+  FileSink sink(std::move(file), name_for, head_rejected);
   try {
     http.GetStreamed(job.Url, sink, cancelled);
   } catch (const HttpError&) {
     // The server closed or failed the stream, or the file refused a write: the file keeps
     // what arrived.
+  }
+  if (sink.CreateError() != 0) {
+    ReportFailure(job, "録音ファイルを作成できません", name_for(1), sink.CreateError());
+  } else if (sink.WriteError() != 0) {
+    ReportFailure(job, "録音ファイルに書き込めません", sink.Path(), sink.WriteError());
   }
 }
 

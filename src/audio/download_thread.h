@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/recording_failure_report.h"
 #include "directory/station_recorder.h"
 
 namespace tavimo {
@@ -19,6 +20,8 @@ struct TRecordingJob {
   bool CreateFolder = false;  // the recording folder is made when a recording needs it
   std::string BaseName;     // CP932, already safe (SafeFileName)
   std::string Extension;
+  // Told, with the path and the system's reason, when the file cannot be created or written.
+  std::shared_ptr<TRecordingFailureReport> Failures;
 };
 
 // The station record holds this object as its Recorder. The thread shares the recording's

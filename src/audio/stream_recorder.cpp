@@ -28,6 +28,7 @@ std::shared_ptr<TDownloadThread> TStreamRecorder::StartRecording(TLadioClass& st
   job.Extension = RecordingExtension(StreamKind(station.FieldValue("TYPE")));
   job.Url = station.StreamURL();
   job.BaseName = SafeFileName(station.FieldValue("NAM"));
+  job.Failures = failures_;
   auto recorder = std::make_shared<TDownloadThread>(std::move(job));
   station.SetRecorder(recorder);
   return recorder;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "audio/download_thread.h"
 #include "directory/station.h"
@@ -31,9 +32,15 @@ class TStreamRecorder {
 
   const std::string& RecordingFolder() const { return recording_folder_; }
 
+  // Receives, on a recording's thread, a message (UTF-8) for the user when a recording ends
+  // on a fault of its own: its file cannot be created or written. Once this returns, the
+  // previous receiver is never called again; an empty one drops the messages.
+  void SetFailureReport(TRecordingFailureReport::Receiver receiver) { failures_->Set(std::move(receiver)); }
+
  private:
   std::string recording_folder_;
   std::mutex start_mutex_;  // makes the test for a present recorder and the new one a unit
+  std::shared_ptr<TRecordingFailureReport> failures_ = std::make_shared<TRecordingFailureReport>();
 };
 
 }  // namespace tavimo

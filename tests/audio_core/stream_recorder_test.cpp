@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <random>
 
 #include "audio_core/audio_core_support.h"
@@ -136,6 +137,44 @@ TEST_F(StreamRecorderTest, ARecordingNeverOpensAnExistingFile) {
   std::sort(bodies.begin(), bodies.end(), [](const auto& x, const auto& y) { return x.size() < y.size(); });
   EXPECT_TRUE(bodies[0] == second_body) << bodies[0].size();
   EXPECT_TRUE(bodies[1] == first_body) << bodies[1].size();
+}
+
+// A programme name of 100 kana records into a file whose name fits.
+TEST_F(StreamRecorderTest, ALongProgrammeNameStillRecords) {
+  server_.Serve("long name audio");
+  std::string name_cp932, name;
+  for (int i = 0; i < 100; ++i) {
+    name_cp932 += "\x83\x41";  // ア
+    name += "\xE3\x82\xA2";
+  }
+  TLadioClass& station = Station("/live", "audio/mpeg", name_cp932);
+  ASSERT_TRUE(EndsSoon(recorder_.StartRecording(station, "")));
+  const auto files = FilesIn(rec_);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_LE(files[0].filename().string().size(), 255u);
+  EXPECT_TRUE(files[0].filename().string().starts_with(name.substr(0, 3 * 76)));
+  EXPECT_EQ(ReadFile(files[0]), "long name audio");
+}
+
+// A file that cannot be created is reported with its path and the system's reason.
+TEST_F(StreamRecorderTest, AFileThatCannotBeCreatedIsReported) {
+  std::mutex mutex;
+  std::vector<std::string> reports;
+  recorder_.SetFailureReport([&](std::string message) {
+    std::lock_guard lock(mutex);
+    reports.push_back(std::move(message));
+  });
+  server_.Serve("audio");
+  TLadioClass& station = Station("/live", "audio/mpeg", "nowhere");
+  const std::string missing = folder_.Path() + "/missing";
+  ASSERT_TRUE(EndsSoon(recorder_.StartRecording(station, missing)));
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].starts_with("録音ファイルを作成できません：" + missing + "/nowhere(")) << reports[0];
+    EXPECT_NE(reports[0].find("No such file or directory"), std::string::npos) << reports[0];
+  }
+  recorder_.SetFailureReport(nullptr);
 }
 
 TEST_F(StreamRecorderTest, HeadStatusesOtherThan200RecordNothing) {
