@@ -106,8 +106,12 @@ class RecordingFile {
 // the response's status is known to be 200 (the HEAD was rejected, so the GET decides).
 class FileSink : public HttpStreamSink {
  public:
-  FileSink(RecordingFile file, std::function<std::string(int)> name_for, bool create_on_200)
-      : file_(std::move(file)), name_for_(std::move(name_for)), create_on_200_(create_on_200) {}
+  FileSink(RecordingFile file, std::function<std::string(int)> name_for, bool create_on_200,
+           std::atomic<std::chrono::steady_clock::rep>& last_byte)
+      : file_(std::move(file)),
+        name_for_(std::move(name_for)),
+        create_on_200_(create_on_200),
+        last_byte_(last_byte) {}
 
   void OnResponse(long status, const std::vector<std::string>&) override {
     if (!create_on_200_) return;
@@ -120,6 +124,7 @@ class FileSink : public HttpStreamSink {
   }
   bool OnData(std::string_view bytes) override {
     if (!accepted_) return false;
+    last_byte_ = std::chrono::steady_clock::now().time_since_epoch().count();
     if (file_.Write(bytes)) return true;
     write_error_ = errno;
     return false;
@@ -136,6 +141,7 @@ class FileSink : public HttpStreamSink {
   bool accepted_ = true;
   int create_error_ = 0;
   int write_error_ = 0;
+  std::atomic<std::chrono::steady_clock::rep>& last_byte_;
 };
 
 bool RejectsHead(long status) { return status == 400 || status == 405 || status == 501; }
@@ -159,6 +165,13 @@ void ReportFailure(const TRecordingJob& job, std::string_view what, const std::s
   job.Failures->Report(std::move(message));
 }
 
+// "録音を終えました（N 秒間データが届きません）：WHERE".
+void ReportStall(const TRecordingJob& job, const std::string& where) {
+  if (!job.Failures) return;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(job.StallTimeout).count();
+  job.Failures->Report("録音を終えました（" + std::to_string(seconds) + " 秒間データが届きません）：" + where);
+}
+
 void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state) {
   const std::tm start = LocalTimeNow();
   std::function<std::string(int)> name_for = [&job, start](int copy) {
@@ -169,9 +182,23 @@ void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& 
     std::error_code ignored;
     std::filesystem::create_directories(job.Folder, ignored);
   }
-  const std::function<bool()> cancelled = [&state] { return state.stop.load(); };
+  // The stall watch: no byte since the start or the last one for the job's StallTimeout.
+  std::atomic<std::chrono::steady_clock::rep> last_byte{
+      std::chrono::steady_clock::now().time_since_epoch().count()};
+  bool stalled = false;
+  const std::function<bool()> cancelled = [&state, &job, &last_byte, &stalled] {
+    if (state.stop.load()) return true;
+    const std::chrono::steady_clock::duration quiet =
+        std::chrono::steady_clock::now().time_since_epoch() -
+        std::chrono::steady_clock::duration(last_byte.load());
+    if (quiet >= job.StallTimeout) stalled = true;
+    return stalled;
+  };
   const std::optional<long> head = http.Head(job.Url, cancelled);
-  if (!head) return;
+  if (!head) {
+    if (stalled) ReportStall(job, job.Url);
+    return;
+  }
   RecordingFile file;
   const bool head_rejected = RejectsHead(*head);
   if (*head != 200 && !head_rejected) return;
@@ -180,7 +207,7 @@ void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& 
     ReportFailure(job, "録音ファイルを作成できません", name_for(1), error);
     return;
   }
-  FileSink sink(std::move(file), name_for, head_rejected);
+  FileSink sink(std::move(file), name_for, head_rejected, last_byte);
   try {
     http.GetStreamed(job.Url, sink, cancelled);
   } catch (const HttpError&) {
@@ -191,6 +218,8 @@ void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& 
     ReportFailure(job, "録音ファイルを作成できません", name_for(1), sink.CreateError());
   } else if (sink.WriteError() != 0) {
     ReportFailure(job, "録音ファイルに書き込めません", sink.Path(), sink.WriteError());
+  } else if (stalled) {
+    ReportStall(job, sink.Path().empty() ? job.Url : sink.Path());
   }
 }
 

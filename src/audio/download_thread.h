@@ -22,6 +22,8 @@ struct TRecordingJob {
   std::string Extension;
   // Told, with the path and the system's reason, when the file cannot be created or written.
   std::shared_ptr<TRecordingFailureReport> Failures;
+  // A recording that receives no byte for this long ends, keeps its file and says so.
+  std::chrono::milliseconds StallTimeout = std::chrono::seconds(60);
 };
 
 // The station record holds this object as its Recorder. The thread shares the recording's
@@ -35,7 +37,8 @@ struct TRecordingJob {
 // by the GET alone, which records, and creates the file, only when its status is 200. Any
 // other status records nothing. A file the recording created and wrote no byte to is
 // removed at its end. A stop request ends the transfer within about a second, also
-// while the server sends nothing. Running is cleared last; then Ended holds.
+// while the server sends nothing; so does a stall of the job's StallTimeout without a byte
+// (from the start, and after each byte), which is reported. Running is cleared last; then Ended holds.
 class TDownloadThread : public TStationRecorder {
  public:
   // Creates the HTTP client and starts the thread at once. Throws HttpError when no curl

@@ -2,6 +2,7 @@
 // the rules' actions (headline thread). Tested by tests/audio_core/stream_recorder_test.cpp.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,10 +37,13 @@ class TStreamRecorder {
   // on a fault of its own: its file cannot be created or written. Once this returns, the
   // previous receiver is never called again; an empty one drops the messages.
   void SetFailureReport(TRecordingFailureReport::Receiver receiver) { failures_->Set(std::move(receiver)); }
+  // How long the recordings started from now on wait for a byte before they end (60 s).
+  void SetStallTimeout(std::chrono::milliseconds timeout);
 
  private:
   std::string recording_folder_;
   std::mutex start_mutex_;  // makes the test for a present recorder and the new one a unit
+  std::chrono::milliseconds stall_timeout_ = TRecordingJob{}.StallTimeout;  // guarded by start_mutex_
   std::shared_ptr<TRecordingFailureReport> failures_ = std::make_shared<TRecordingFailureReport>();
 };
 

@@ -232,6 +232,44 @@ TEST_F(StreamRecorderTest, StopEndsAStalledRecording) {
   EXPECT_EQ(ReadFile(FilesIn(rec_)[0]), "first block");
 }
 
+// A stream that sends nothing for the stall time ends its recording by itself: the file
+// keeps what arrived, and the end is reported; also a server that never answers the HEAD.
+TEST_F(StreamRecorderTest, AStalledStreamEndsItsRecordingAndSaysSo) {
+  std::mutex mutex;
+  std::vector<std::string> reports;
+  recorder_.SetFailureReport([&](std::string message) {
+    std::lock_guard lock(mutex);
+    reports.push_back(std::move(message));
+  });
+  recorder_.SetStallTimeout(2s);
+  server_.Serve("first block", HeadlineServer::Mode::Stall);
+  TLadioClass& station = Station("/live", "audio/mpeg", "stalled");
+  const auto recorder = recorder_.StartRecording(station, "");
+  ASSERT_TRUE(EndsSoon(recorder, 60s));
+  EXPECT_FALSE(station.IsRecording());
+  const auto files = FilesIn(rec_);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(ReadFile(files[0]), "first block");
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("2 秒間データが届きません"), std::string::npos) << reports[0];
+    EXPECT_TRUE(reports[0].ends_with(files[0].string())) << reports[0];
+    reports.clear();
+  }
+
+  server_.Serve("", HeadlineServer::Mode::StallSilent);
+  TLadioClass& silent = Station("/silent", "audio/mpeg", "silent");
+  ASSERT_TRUE(EndsSoon(recorder_.StartRecording(silent, ""), 60s));
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].ends_with(silent.StreamURL())) << reports[0];
+  }
+  EXPECT_EQ(FilesIn(rec_).size(), 1u);
+  recorder_.SetFailureReport(nullptr);
+}
+
 TEST_F(StreamRecorderTest, AStationNeverHasTwoRecorders) {
   server_.Serve("x", HeadlineServer::Mode::Stall);
   TLadioClass& station = Station("/live", "audio/mpeg", "twice");
