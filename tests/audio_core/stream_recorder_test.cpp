@@ -5,9 +5,11 @@
 #include "audio/recording_file_name.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -175,6 +177,37 @@ TEST_F(StreamRecorderTest, AFileThatCannotBeCreatedIsReported) {
     EXPECT_NE(reports[0].find("No such file or directory"), std::string::npos) << reports[0];
   }
   recorder_.SetFailureReport(nullptr);
+}
+
+// A file that refuses a write (here at the process's file size limit, as at a full disk)
+// keeps what was written, and the failure is reported with its path and reason.
+TEST_F(StreamRecorderTest, AWriteThatFailsKeepsTheFileAndIsReported) {
+  std::mutex mutex;
+  std::vector<std::string> reports;
+  recorder_.SetFailureReport([&](std::string message) {
+    std::lock_guard lock(mutex);
+    reports.push_back(std::move(message));
+  });
+  server_.Serve(RandomBytes(64 * 1024));
+  TLadioClass& station = Station("/live", "audio/mpeg", "full");
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto recorder = recorder_.StartRecording(station, "");
+  const bool ended = EndsSoon(recorder);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, old_handler);
+  ASSERT_TRUE(ended);
+  const auto files = FilesIn(rec_);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(SizeOf(files[0]), 1000u);
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].starts_with("録音ファイルに書き込めません：" + files[0].string())) << reports[0];
+  EXPECT_NE(reports[0].find("File too large"), std::string::npos) << reports[0];
 }
 
 TEST_F(StreamRecorderTest, HeadStatusesOtherThan200RecordNothing) {
