@@ -32,13 +32,14 @@ struct TRecordingJob {
 // an ended one) asks the recording to end; nothing waits for it.
 //
 // The work: Running set; the file name built with the start time; HEAD. A 200 creates the
-// file (emptied if it exists) and a GET writes the body into it as it arrives. A HEAD
-// answered 400, 405 or 501 (servers that reject the method, icecast among them) is followed
+// file (never an existing one: the next free name, "NAME(time) (2).ext" and so on) and a
+// GET writes the body into it as it arrives. A HEAD answered 400, 405 or 501 (servers that reject the method, icecast among them) is followed
 // by the GET alone, which records, and creates the file, only when its status is 200. Any
 // other status records nothing. A file the recording created and wrote no byte to is
-// removed at its end. A stop request ends the transfer within about a second, also
+// removed at its end; a file that cannot be created or written is reported. A stop request ends the transfer within about a second, also
 // while the server sends nothing; so does a stall of the job's StallTimeout without a byte
-// (from the start, and after each byte), which is reported. Running is cleared last; then Ended holds.
+// (from the start, and after each byte), which is reported. Running is cleared last; then
+// Ended holds.
 class TDownloadThread : public TStationRecorder {
  public:
   // Creates the HTTP client and starts the thread at once. Throws HttpError when no curl

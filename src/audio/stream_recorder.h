@@ -36,7 +36,9 @@ class TStreamRecorder {
   // Receives, on a recording's thread, a message (UTF-8) for the user when a recording ends
   // on a fault of its own: its file cannot be created or written. Once this returns, the
   // previous receiver is never called again; an empty one drops the messages.
-  void SetFailureReport(TRecordingFailureReport::Receiver receiver) { failures_->Set(std::move(receiver)); }
+  void SetFailureReport(TRecordingFailureReport::Receiver receiver) {
+    failures_->Set(std::move(receiver));
+  }
   // How long the recordings started from now on wait for a byte before they end (60 s).
   void SetStallTimeout(std::chrono::milliseconds timeout);
 
