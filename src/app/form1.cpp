@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QMetaObject>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QThread>
@@ -48,6 +49,7 @@ TForm1::TForm1(TSession& session, QWidget* parent)
 TForm1::~TForm1() {
   // A merge may wait for a step of this window: it ends while the widgets still exist.
   session_.DetachWindow();
+  session_.Recorder().SetFailureReport(nullptr);
   if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
     application->OnException = nullptr;
 }
@@ -77,6 +79,12 @@ void TForm1::ConnectComponents() {
     ListModel1->SetPlayingKey(player.PlayingKey());
   });
   connect(&player, &TStreamPlayer::Failed, this, &TForm1::ApplicationEvents1Exception);
+  // From a recording's thread; the receiver is cleared before this window goes.
+  session_.Recorder().SetFailureReport([this](std::string message) {
+    QMetaObject::invokeMethod(this, [this, message = std::move(message)] {
+      ApplicationEvents1Exception(QString::fromStdString(message));
+    }, Qt::QueuedConnection);
+  });
 
   const TMainActions& a = *Actions;
   connect(a.ActionExit, &QAction::triggered, this, &TForm1::ActionExitExecute);

@@ -10,8 +10,10 @@
 #include <condition_variable>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -46,17 +48,26 @@ class RecordingFile {
   RecordingFile& operator=(const RecordingFile&) = delete;
   ~RecordingFile() { Close(); }
 
-  // Created empty (an existing file is cut to length 0); other programs can read it while
-  // it grows. False when it cannot be created (a missing folder, no permission).
-  bool Create(const std::string& path) {
+  // Created new under the first free name that `name_for(copy)` gives for copy 1, 2, ...:
+  // an existing file is never opened, so two recordings of one name in one second write two
+  // files. Other programs can read it while it grows. False when it cannot be created (a
+  // missing folder, no permission), with errno set.
+  bool Create(const std::function<std::string(int)>& name_for) {
     Close();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    created_ = fd_ >= 0;
-    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd_ >= 0) path_ = path;
-    wrote_ = false;
-    return fd_ >= 0;
+    for (int copy = 1; copy <= kMaxCopies; ++copy) {
+      std::string path = name_for(copy);
+      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd_ >= 0) {
+        path_ = std::move(path);
+        created_ = true;
+        wrote_ = false;
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;  // errno is EEXIST
   }
+  const std::string& Path() const { return path_; }
   bool Write(std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
@@ -75,6 +86,8 @@ class RecordingFile {
     created_ = std::exchange(other.created_, false);
     wrote_ = std::exchange(other.wrote_, false);
   }
+  static constexpr int kMaxCopies = 10000;
+
   void Close() {
     if (fd_ < 0) return;
     ::close(fd_);
@@ -93,20 +106,42 @@ class RecordingFile {
 // the response's status is known to be 200 (the HEAD was rejected, so the GET decides).
 class FileSink : public HttpStreamSink {
  public:
-  FileSink(RecordingFile file, std::string path, bool create_on_200)
-      : file_(std::move(file)), path_(std::move(path)), create_on_200_(create_on_200) {}
+  FileSink(RecordingFile file, std::function<std::string(int)> name_for, bool create_on_200,
+           std::atomic<std::chrono::steady_clock::rep>& last_byte)
+      : file_(std::move(file)),
+        name_for_(std::move(name_for)),
+        create_on_200_(create_on_200),
+        last_byte_(last_byte) {}
 
   void OnResponse(long status, const std::vector<std::string>&) override {
     if (!create_on_200_) return;
-    if (status != 200 || !file_.Create(path_)) accepted_ = false;
+    if (status != 200) {
+      accepted_ = false;
+    } else if (!file_.Create(name_for_)) {
+      accepted_ = false;
+      create_error_ = errno;
+    }
   }
-  bool OnData(std::string_view bytes) override { return accepted_ && file_.Write(bytes); }
+  bool OnData(std::string_view bytes) override {
+    if (!accepted_) return false;
+    last_byte_ = std::chrono::steady_clock::now().time_since_epoch().count();
+    if (file_.Write(bytes)) return true;
+    write_error_ = errno;
+    return false;
+  }
+
+  int CreateError() const { return create_error_; }  // errno, or 0
+  int WriteError() const { return write_error_; }    // errno, or 0
+  const std::string& Path() const { return file_.Path(); }
 
  private:
   RecordingFile file_;
-  std::string path_;
+  std::function<std::string(int)> name_for_;
   bool create_on_200_;
   bool accepted_ = true;
+  int create_error_ = 0;
+  int write_error_ = 0;
+  std::atomic<std::chrono::steady_clock::rep>& last_byte_;
 };
 
 bool RejectsHead(long status) { return status == 400 || status == 405 || status == 501; }
@@ -118,26 +153,73 @@ std::tm LocalTimeNow() {
   return local;
 }
 
+// "WHAT：PATH（REASON）" to the job's receiver.
+void ReportFailure(const TRecordingJob& job, std::string_view what, const std::string& path, int error) {
+  if (!job.Failures) return;
+  std::string message(what);
+  message += "：";
+  message += path;
+  message += "（";
+  message += std::error_code(error, std::generic_category()).message();
+  message += "）";
+  job.Failures->Report(std::move(message));
+}
+
+// "録音を終えました（N 秒間データが届きません）：WHERE".
+void ReportStall(const TRecordingJob& job, const std::string& where) {
+  if (!job.Failures) return;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(job.StallTimeout).count();
+  job.Failures->Report("録音を終えました（" + std::to_string(seconds) + " 秒間データが届きません）：" + where);
+}
+
 void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state) {
-  const std::string path = RecordingFileName(job.Folder, job.BaseName, LocalTimeNow(), job.Extension);
+  const std::tm start = LocalTimeNow();
+  std::function<std::string(int)> name_for = [&job, start](int copy) {
+    return RecordingFileName(job.Folder, job.BaseName, start, job.Extension, copy);
+  };
   if (job.CreateFolder) {
     // A folder that cannot be made shows below as a file that cannot be created.
     std::error_code ignored;
     std::filesystem::create_directories(job.Folder, ignored);
   }
-  const std::function<bool()> cancelled = [&state] { return state.stop.load(); };
+  // The stall watch: no byte since the start or the last one for the job's StallTimeout.
+  std::atomic<std::chrono::steady_clock::rep> last_byte{
+      std::chrono::steady_clock::now().time_since_epoch().count()};
+  bool stalled = false;
+  const std::function<bool()> cancelled = [&state, &job, &last_byte, &stalled] {
+    if (state.stop.load()) return true;
+    const std::chrono::steady_clock::duration quiet =
+        std::chrono::steady_clock::now().time_since_epoch() -
+        std::chrono::steady_clock::duration(last_byte.load());
+    if (quiet >= job.StallTimeout) stalled = true;
+    return stalled;
+  };
   const std::optional<long> head = http.Head(job.Url, cancelled);
-  if (!head) return;
+  if (!head) {
+    if (stalled) ReportStall(job, job.Url);
+    return;
+  }
   RecordingFile file;
   const bool head_rejected = RejectsHead(*head);
   if (*head != 200 && !head_rejected) return;
-  if (!head_rejected && !file.Create(path)) return;
-  FileSink sink(std::move(file), path, head_rejected);
+  if (!head_rejected && !file.Create(name_for)) {
+    const int error = errno;
+    ReportFailure(job, "録音ファイルを作成できません", name_for(1), error);
+    return;
+  }
+  FileSink sink(std::move(file), name_for, head_rejected, last_byte);
   try {
     http.GetStreamed(job.Url, sink, cancelled);
   } catch (const HttpError&) {
     // The server closed or failed the stream, or the file refused a write: the file keeps
     // what arrived.
+  }
+  if (sink.CreateError() != 0) {
+    ReportFailure(job, "録音ファイルを作成できません", name_for(1), sink.CreateError());
+  } else if (sink.WriteError() != 0) {
+    ReportFailure(job, "録音ファイルに書き込めません", sink.Path(), sink.WriteError());
+  } else if (stalled) {
+    ReportStall(job, sink.Path().empty() ? job.Url : sink.Path());
   }
 }
 
@@ -186,6 +268,8 @@ TDownloadThread::TDownloadThread(TRecordingJob job) : state_(std::make_shared<St
 TDownloadThread::~TDownloadThread() { RequestStop(); }
 
 bool TDownloadThread::Running() const { return state_->running; }
+
+bool TDownloadThread::Active() const { return !state_->ended; }
 
 void TDownloadThread::RequestStop() { state_->stop = true; }
 

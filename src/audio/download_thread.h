@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/recording_failure_report.h"
 #include "directory/station_recorder.h"
 
 namespace tavimo {
@@ -19,6 +20,10 @@ struct TRecordingJob {
   bool CreateFolder = false;  // the recording folder is made when a recording needs it
   std::string BaseName;     // CP932, already safe (SafeFileName)
   std::string Extension;
+  // Told, with the path and the system's reason, when the file cannot be created or written.
+  std::shared_ptr<TRecordingFailureReport> Failures;
+  // A recording that receives no byte for this long ends, keeps its file and says so.
+  std::chrono::milliseconds StallTimeout = std::chrono::seconds(60);
 };
 
 // The station record holds this object as its Recorder. The thread shares the recording's
@@ -27,12 +32,14 @@ struct TRecordingJob {
 // an ended one) asks the recording to end; nothing waits for it.
 //
 // The work: Running set; the file name built with the start time; HEAD. A 200 creates the
-// file (emptied if it exists) and a GET writes the body into it as it arrives. A HEAD
-// answered 400, 405 or 501 (servers that reject the method, icecast among them) is followed
+// file (never an existing one: the next free name, "NAME(time) (2).ext" and so on) and a
+// GET writes the body into it as it arrives. A HEAD answered 400, 405 or 501 (servers that reject the method, icecast among them) is followed
 // by the GET alone, which records, and creates the file, only when its status is 200. Any
 // other status records nothing. A file the recording created and wrote no byte to is
-// removed at its end. A stop request ends the transfer within about a second, also
-// while the server sends nothing. Running is cleared last; then Ended holds.
+// removed at its end; a file that cannot be created or written is reported. A stop request ends the transfer within about a second, also
+// while the server sends nothing; so does a stall of the job's StallTimeout without a byte
+// (from the start, and after each byte), which is reported. Running is cleared last; then
+// Ended holds.
 class TDownloadThread : public TStationRecorder {
  public:
   // Creates the HTTP client and starts the thread at once. Throws HttpError when no curl
@@ -43,6 +50,7 @@ class TDownloadThread : public TStationRecorder {
   TDownloadThread& operator=(const TDownloadThread&) = delete;
 
   bool Running() const override;
+  bool Active() const override;  // from construction until the work is over
   void RequestStop() override;  // in any state: also before the work has begun
   bool Ended() const;           // the work is over
   bool StopRequested() const;   // asked to end, maybe not ended yet

@@ -2,6 +2,7 @@
 #include "audio/recording_file_name.h"
 
 #include <cstdio>
+#include <string>
 
 #include "text/cp932_convert.h"
 
@@ -26,14 +27,22 @@ std::string RecordingStartTime(const std::tm& local_time) {
 }
 
 std::string RecordingFileName(std::string_view folder, std::string_view base_name_cp932,
-                              const std::tm& start, std::string_view extension) {
+                              const std::tm& start, std::string_view extension, int copy) {
+  std::string tail = "(" + RecordingStartTime(start) + ")";
+  if (copy >= 2) tail += " (" + std::to_string(copy) + ")";
+  tail += '.';
+  tail += extension;
+  std::string base = Cp932ToUtf8(base_name_cp932);
+  if (base.size() + tail.size() > kMaxFileNameBytes) {
+    std::size_t keep = kMaxFileNameBytes > tail.size() ? kMaxFileNameBytes - tail.size() : 0;
+    // Never inside a character: back up over UTF-8 continuation bytes.
+    while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+    base.resize(keep);
+  }
   std::string name(folder);
   if (!name.ends_with('/')) name += '/';
-  name += Cp932ToUtf8(base_name_cp932);
-  name += '(';
-  name += RecordingStartTime(start);
-  name += ").";
-  name += extension;
+  name += base;
+  name += tail;
   return name;
 }
 

@@ -28,9 +28,16 @@ std::shared_ptr<TDownloadThread> TStreamRecorder::StartRecording(TLadioClass& st
   job.Extension = RecordingExtension(StreamKind(station.FieldValue("TYPE")));
   job.Url = station.StreamURL();
   job.BaseName = SafeFileName(station.FieldValue("NAM"));
+  job.Failures = failures_;
+  job.StallTimeout = stall_timeout_;
   auto recorder = std::make_shared<TDownloadThread>(std::move(job));
   station.SetRecorder(recorder);
   return recorder;
+}
+
+void TStreamRecorder::SetStallTimeout(std::chrono::milliseconds timeout) {
+  std::lock_guard lock(start_mutex_);
+  stall_timeout_ = timeout;
 }
 
 void TStreamRecorder::StopRecording(TLadioClass& station) {

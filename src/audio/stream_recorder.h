@@ -2,10 +2,12 @@
 // the rules' actions (headline thread). Tested by tests/audio_core/stream_recorder_test.cpp.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "audio/download_thread.h"
 #include "directory/station.h"
@@ -31,9 +33,20 @@ class TStreamRecorder {
 
   const std::string& RecordingFolder() const { return recording_folder_; }
 
+  // Receives, on a recording's thread, a message (UTF-8) for the user when a recording ends
+  // on a fault of its own: its file cannot be created or written. Once this returns, the
+  // previous receiver is never called again; an empty one drops the messages.
+  void SetFailureReport(TRecordingFailureReport::Receiver receiver) {
+    failures_->Set(std::move(receiver));
+  }
+  // How long the recordings started from now on wait for a byte before they end (60 s).
+  void SetStallTimeout(std::chrono::milliseconds timeout);
+
  private:
   std::string recording_folder_;
   std::mutex start_mutex_;  // makes the test for a present recorder and the new one a unit
+  std::chrono::milliseconds stall_timeout_ = TRecordingJob{}.StallTimeout;  // guarded by start_mutex_
+  std::shared_ptr<TRecordingFailureReport> failures_ = std::make_shared<TRecordingFailureReport>();
 };
 
 }  // namespace tavimo

@@ -10,6 +10,9 @@ class TStationRecorder {
   virtual ~TStationRecorder() = default;
   // Set when the recording thread begins its work, cleared when the work ends.
   virtual bool Running() const = 0;
+  // Started and not ended, also before the work has begun: what the limit of automatic
+  // recordings counts.
+  virtual bool Active() const { return Running(); }
   // Asks the recording to end; does not wait for it.
   virtual void RequestStop() = 0;
 };

@@ -94,7 +94,7 @@ std::vector<TStationEntry*> TStationTable::Snapshot() const {
 int TStationTable::CountRecording() const {
   int count = 0;
   for (int i = 0; i < Count(); ++i)
-    if (At(i).Record->IsRecording()) ++count;
+    if (const auto recorder = At(i).Record->Recorder(); recorder && recorder->Active()) ++count;
   return count;
 }
 

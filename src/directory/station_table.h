@@ -62,7 +62,8 @@ class TStationTable {
   // move as whole and equal ones end where the quicksort leaves them.
   void CustomSort(const std::function<int(int, int)>& compare);
 
-  // Stations whose recorder is running, counted in table order.
+  // Stations whose recorder has been started and has not ended (also one whose work has not
+  // begun yet), counted in table order.
   int CountRecording() const;
 
   // A number for each merge, for marking the entries that its headline lists.

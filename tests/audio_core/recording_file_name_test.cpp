@@ -67,5 +67,36 @@ TEST(RecordingFileNameTest, FolderGetsOneSlashAndTheNameBecomesUtf8) {
             "/r/\xE3\x82\xBD\xEF\xBC\x8Fx(2011-09-06 20-38-46).bin");  // ソ／x
 }
 
+// 80 kana and more: the name part is cut at a character so that the whole file name fits
+// in 255 bytes, with the time, the copy number and the extension whole.
+TEST(RecordingFileNameTest, ALongNameIsCutAtACharacterToFit) {
+  std::tm time{};
+  time.tm_year = 2026 - 1900;
+  time.tm_mday = 1;
+  struct Case {
+    std::string base_cp932;
+    int copy;
+    std::string kept_utf8;  // of the name part
+  };
+  std::string kana80, kana_utf8_76, kana_utf8_75;
+  for (int i = 0; i < 80; ++i) kana80 += "\x83\x41";  // ア
+  for (int i = 0; i < 76; ++i) kana_utf8_76 += "\xE3\x82\xA2";
+  kana_utf8_75 = kana_utf8_76.substr(3);
+  const std::string ascii(300, 'n');
+  const Case cases[] = {
+      {kana80, 1, kana_utf8_76},             // 228 of 230 bytes
+      {kana80, 2, kana_utf8_75},             // " (2)" takes four more
+      {ascii, 1, std::string(230, 'n')},
+      {"a" + kana80, 1, "a" + kana_utf8_76},  // 229 bytes: the next kana would pass
+      {std::string(230, 'n'), 1, std::string(230, 'n')},  // exactly full: kept whole
+  };
+  for (const Case& c : cases) {
+    const std::string path = RecordingFileName("/r/", c.base_cp932, time, "mp3", c.copy);
+    const std::string tail = c.copy >= 2 ? "(2026-01-01 00-00-00) (2).mp3" : "(2026-01-01 00-00-00).mp3";
+    EXPECT_EQ(path, "/r/" + c.kept_utf8 + tail) << c.base_cp932.size() << " " << c.copy;
+    EXPECT_LE(path.size() - 3, kMaxFileNameBytes);
+  }
+}
+
 }  // namespace
 }  // namespace tavimo

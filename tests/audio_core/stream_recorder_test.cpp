@@ -1,13 +1,19 @@
-// The recorder against our loopback server: byte-for-byte files with their names, HEAD
-// statuses that record nothing, stops while the server stalls, one recorder per station,
-// and stations destroyed while they record.
+// The recorder against our loopback server: byte-for-byte files with their names, free
+// names for recordings of one name in one second, HEAD statuses that record nothing, stops
+// while the server stalls, one recorder per station, and stations destroyed while they record.
 #include "audio/stream_recorder.h"
+#include "audio/recording_file_name.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cctype>
+#include <csignal>
+#include <ctime>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <random>
 
 #include "audio_core/audio_core_support.h"
@@ -91,6 +97,119 @@ TEST_F(StreamRecorderTest, ARecordingThatWroteNoByteRemovesItsEmptyFile) {
   }
 }
 
+// Files of the names this second and the next few would take are there already: the
+// recordings of one name, started together, each take a free name of their own and write
+// their own stream into it, and the files found there are left as they were.
+TEST_F(StreamRecorderTest, ARecordingNeverOpensAnExistingFile) {
+  std::filesystem::create_directories(rec_);
+  std::time_t now = std::time(nullptr);
+  std::vector<std::filesystem::path> present;
+  for (int second = 0; second < 6; ++second) {
+    const std::time_t at = now + second;
+    std::tm local{};
+    localtime_r(&at, &local);
+    present.emplace_back(RecordingFileName(rec_, "dup", local, "mp3"));
+    std::ofstream(present.back()) << "old";
+  }
+  HeadlineServer other;
+  const std::string first_body = RandomBytes(149000);
+  const std::string second_body(1000, 'x');
+  server_.Serve(first_body);
+  other.Serve(second_body);
+  TLadioClass& first = Station("/live", "audio/mpeg", "dup");
+  stations_.push_back(MakeStation("127.0.0.1", other.Port(), "/live", "audio/mpeg", "dup"));
+  TLadioClass& second = *stations_.back();
+  const auto a = recorder_.StartRecording(first, "");
+  const auto b = recorder_.StartRecording(second, "");
+  ASSERT_TRUE(EndsSoon(a));
+  ASSERT_TRUE(EndsSoon(b));
+  ASSERT_LT(std::time(nullptr), now + 6) << "the recordings started later than the names made";
+
+  std::vector<std::string> bodies;
+  for (const auto& file : FilesIn(rec_)) {
+    if (std::find(present.begin(), present.end(), file) != present.end()) {
+      EXPECT_EQ(ReadFile(file), "old") << file;
+      continue;
+    }
+    const std::string name = file.filename().string();
+    EXPECT_TRUE(name.ends_with(") (2).mp3") || name.ends_with(") (3).mp3")) << name;
+    bodies.push_back(ReadFile(file));
+  }
+  ASSERT_EQ(bodies.size(), 2u);
+  std::sort(bodies.begin(), bodies.end(), [](const auto& x, const auto& y) { return x.size() < y.size(); });
+  EXPECT_TRUE(bodies[0] == second_body) << bodies[0].size();
+  EXPECT_TRUE(bodies[1] == first_body) << bodies[1].size();
+}
+
+// A programme name of 100 kana records into a file whose name fits.
+TEST_F(StreamRecorderTest, ALongProgrammeNameStillRecords) {
+  server_.Serve("long name audio");
+  std::string name_cp932, name;
+  for (int i = 0; i < 100; ++i) {
+    name_cp932 += "\x83\x41";  // ア
+    name += "\xE3\x82\xA2";
+  }
+  TLadioClass& station = Station("/live", "audio/mpeg", name_cp932);
+  ASSERT_TRUE(EndsSoon(recorder_.StartRecording(station, "")));
+  const auto files = FilesIn(rec_);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_LE(files[0].filename().string().size(), 255u);
+  EXPECT_TRUE(files[0].filename().string().starts_with(name.substr(0, 3 * 76)));
+  EXPECT_EQ(ReadFile(files[0]), "long name audio");
+}
+
+// A file that cannot be created is reported with its path and the system's reason.
+TEST_F(StreamRecorderTest, AFileThatCannotBeCreatedIsReported) {
+  std::mutex mutex;
+  std::vector<std::string> reports;
+  recorder_.SetFailureReport([&](std::string message) {
+    std::lock_guard lock(mutex);
+    reports.push_back(std::move(message));
+  });
+  server_.Serve("audio");
+  TLadioClass& station = Station("/live", "audio/mpeg", "nowhere");
+  const std::string missing = folder_.Path() + "/missing";
+  ASSERT_TRUE(EndsSoon(recorder_.StartRecording(station, missing)));
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].starts_with("録音ファイルを作成できません：" + missing + "/nowhere(")) << reports[0];
+    EXPECT_NE(reports[0].find("No such file or directory"), std::string::npos) << reports[0];
+  }
+  recorder_.SetFailureReport(nullptr);
+}
+
+// A file that refuses a write (here at the process's file size limit, as at a full disk)
+// keeps what was written, and the failure is reported with its path and reason.
+TEST_F(StreamRecorderTest, AWriteThatFailsKeepsTheFileAndIsReported) {
+  std::mutex mutex;
+  std::vector<std::string> reports;
+  recorder_.SetFailureReport([&](std::string message) {
+    std::lock_guard lock(mutex);
+    reports.push_back(std::move(message));
+  });
+  server_.Serve(RandomBytes(64 * 1024));
+  TLadioClass& station = Station("/live", "audio/mpeg", "full");
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto recorder = recorder_.StartRecording(station, "");
+  const bool ended = EndsSoon(recorder);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, old_handler);
+  ASSERT_TRUE(ended);
+  const auto files = FilesIn(rec_);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(SizeOf(files[0]), 1000u);
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].starts_with("録音ファイルに書き込めません：" + files[0].string())) << reports[0];
+  EXPECT_NE(reports[0].find("File too large"), std::string::npos) << reports[0];
+}
+
 TEST_F(StreamRecorderTest, HeadStatusesOtherThan200RecordNothing) {
   for (const int status : {404, 302, 500}) {
     SCOPED_TRACE(status);
@@ -144,6 +263,44 @@ TEST_F(StreamRecorderTest, StopEndsAStalledRecording) {
   ASSERT_TRUE(EndsSoon(recorder, 60s));  // the server would hold it open for ever
   EXPECT_FALSE(station.IsRecording());
   EXPECT_EQ(ReadFile(FilesIn(rec_)[0]), "first block");
+}
+
+// A stream that sends nothing for the stall time ends its recording by itself: the file
+// keeps what arrived, and the end is reported; also a server that never answers the HEAD.
+TEST_F(StreamRecorderTest, AStalledStreamEndsItsRecordingAndSaysSo) {
+  std::mutex mutex;
+  std::vector<std::string> reports;
+  recorder_.SetFailureReport([&](std::string message) {
+    std::lock_guard lock(mutex);
+    reports.push_back(std::move(message));
+  });
+  recorder_.SetStallTimeout(2s);
+  server_.Serve("first block", HeadlineServer::Mode::Stall);
+  TLadioClass& station = Station("/live", "audio/mpeg", "stalled");
+  const auto recorder = recorder_.StartRecording(station, "");
+  ASSERT_TRUE(EndsSoon(recorder, 60s));
+  EXPECT_FALSE(station.IsRecording());
+  const auto files = FilesIn(rec_);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(ReadFile(files[0]), "first block");
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("2 秒間データが届きません"), std::string::npos) << reports[0];
+    EXPECT_TRUE(reports[0].ends_with(files[0].string())) << reports[0];
+    reports.clear();
+  }
+
+  server_.Serve("", HeadlineServer::Mode::StallSilent);
+  TLadioClass& silent = Station("/silent", "audio/mpeg", "silent");
+  ASSERT_TRUE(EndsSoon(recorder_.StartRecording(silent, ""), 60s));
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].ends_with(silent.StreamURL())) << reports[0];
+  }
+  EXPECT_EQ(FilesIn(rec_).size(), 1u);
+  recorder_.SetFailureReport(nullptr);
 }
 
 TEST_F(StreamRecorderTest, AStationNeverHasTwoRecorders) {

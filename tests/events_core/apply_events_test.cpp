@@ -162,6 +162,25 @@ TEST_F(ApplyEventsTest, SoundPathAndNotifiedMarks) {
   EXPECT_FALSE(unmatched.Notified);
 }
 
+// Recordings started in this merge count towards the limit before their work has begun.
+TEST_F(ApplyEventsTest, RecordingsNotYetBegunCountTowardsTheLimit) {
+  TStationTable table;
+  for (int i = 9; i >= 0; --i) {
+    auto record = std::make_unique<TLadioClass>();
+    record->Fields = {"NAM=r" + std::to_string(i), "SRV=s", "PRT=1", "MNT=/" + std::to_string(i)};
+    table.InsertFront("r" + std::to_string(i), std::move(record));
+  }
+  RecordingActions actions(table);
+  actions.starts_unbegun = true;
+  TEventList rules;
+  rules.Assign({Record(Rule("r"), "")});
+  std::string alert_sound_path;
+  std::lock_guard lock(table.Mutex());
+  for (int i = 0; i < table.Count(); ++i) ApplyEvents(rules, actions, alert_sound_path, table.Record(i));
+  EXPECT_EQ(actions.Calls().size(), 5u);
+  EXPECT_EQ(table.CountRecording(), 5);
+}
+
 // The merge's cancel: once it holds, no further rule is tested or acted on.
 TEST_F(ApplyEventsTest, ACancelLeavesEveryRuleUntested) {
   TStationTable table;

@@ -21,6 +21,14 @@ class MarkRecorder : public TStationRecorder {
   std::atomic<bool> running{true};
 };
 
+// A recording that has been started and whose work has not begun yet.
+class StartingRecorder : public TStationRecorder {
+ public:
+  bool Running() const override { return false; }
+  bool Active() const override { return true; }
+  void RequestStop() override {}
+};
+
 class RecordingActions : public TEventActions {
  public:
   explicit RecordingActions(TStationTable& table) : table_(table) {}
@@ -33,7 +41,11 @@ class RecordingActions : public TEventActions {
   void StartRecording(TLadioClass& station, const std::string& folder) override {
     if (station.IsRecording()) return;
     Log("start " + std::string(station.FieldValue("NAM")) + " " + folder);
-    station.SetRecorder(std::make_shared<MarkRecorder>());
+    if (starts_unbegun) {
+      station.SetRecorder(std::make_shared<StartingRecorder>());
+    } else {
+      station.SetRecorder(std::make_shared<MarkRecorder>());
+    }
   }
   void StopRecording(TLadioClass& station) override {
     if (!station.IsRecording()) return;
@@ -41,6 +53,8 @@ class RecordingActions : public TEventActions {
     station.StopRecording();
   }
   void ShowError(std::string message) override { Log("error " + message); }
+
+  bool starts_unbegun = false;  // the recordings started stay before their work begins
 
   std::vector<std::string> Calls() const {
     std::lock_guard lock(mutex_);
