@@ -1,7 +1,8 @@
 // The main window against the headline fixture server on loopback (offscreen platform):
 // the first download on show, rows in table order, selection and the detail panel across
-// refreshes, column-click sorting, the status panels, exceptions escaping handlers, the
-// menus, and shutdown waiting for a running download.
+// refreshes, column-click sorting and the highlight after it, the scroll place across a
+// refresh, the status panels, exceptions escaping handlers, the menus, and shutdown waiting
+// for a running download.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -232,20 +233,44 @@ TEST_F(Form1Test, AfterASortTheHighlightIsOnTheSelectedStationAndInSight) {
   EXPECT_EQ(Cell(SelectedRows().front(), 17), QString::fromStdString(chosen));
 }
 
-TEST_F(Form1Test, ARefreshWithoutSelectionKeepsTheScrollPosition) {
+// A window whose merge is long enough for the list to lay out its hidden rows, as a large
+// directory's merge is.
+class LongMergeForm1 : public TForm1 {
+ public:
+  using TForm1::TForm1;
+  void HideRows() override {
+    TForm1::HideRows();
+    findChild<QTableView*>(QStringLiteral("ListView1"))->doItemsLayout();
+  }
+};
+
+class Form1LongMergeTest : public ::testing::Test,
+                           protected Form1TestServers,
+                           public testing::WindowFixture<LongMergeForm1> {
+ protected:
+  Form1LongMergeTest() : WindowFixture(OptionsFor(*server, folder)) {}
+  bool RequestsDone(int count) {
+    return server->RequestCount() >= count && !session->ListThreadRunning();
+  }
+};
+
+TEST_F(Form1LongMergeTest, ARefreshWithoutSelectionKeepsTheScrollPosition) {
   std::vector<testing::StationLines> stations;
   for (int i = 0; i < 200; ++i) stations.push_back(Named("s" + std::to_string(i)));
   server->Serve(Headline(stations));
-  ShowAndWait();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsDone(1); }, kBoundMs));
   QScrollBar* bar = Child<QTableView>("ListView1")->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 50);
   bar->setValue(bar->maximum() / 2);
   const int place = bar->value();
   ASSERT_GT(place, 0);
   for (int refresh = 0; refresh < 2; ++refresh) {
-    RefreshAndWait();
+    const int before = server->RequestCount();
+    form->Timer1Timer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsDone(before + 1); }, kBoundMs));
     EXPECT_EQ(bar->value(), place) << refresh;
-    EXPECT_TRUE(SelectedRows().isEmpty());
+    EXPECT_TRUE(Child<QTableView>("ListView1")->selectionModel()->selectedRows().isEmpty());
   }
 }
 
