@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QMetaObject>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QThread>
@@ -33,6 +34,8 @@ void SetDown(QAbstractButton* button, bool down) {
 
 // The author's site: a reserved domain, as the project publishes no page.
 constexpr const char* kAuthorSite = "https://tavimo.invalid/";
+
+constexpr int kBalloonMs = 10000;  // how long a rule's balloon stays
 
 }  // namespace
 
@@ -146,6 +149,8 @@ void TForm1::Synchronize(const std::function<void()>& step) {
 }
 
 void TForm1::HideRows() {
+  scroll_before_merge_ = {ListView1->horizontalScrollBar()->value(),
+                          ListView1->verticalScrollBar()->value()};
   ListModel1->HideRows();
   ListView1->setUpdatesEnabled(false);
 }
@@ -165,6 +170,11 @@ void TForm1::RestoreRows() {
     ListModel1->RestoreRows();
   }
   ListView1->clearSelection();
+  // Without a selection to bring back into sight, the user's place in the list stays. The
+  // scroll bars get the new rows' range first, or the old place would be cut to the top.
+  ListView1->doItemsLayout();
+  ListView1->horizontalScrollBar()->setValue(scroll_before_merge_.x());
+  if (selected_key_.empty()) ListView1->verticalScrollBar()->setValue(scroll_before_merge_.y());
   ListView1->setUpdatesEnabled(true);
 }
 
@@ -173,7 +183,16 @@ void TForm1::SortList() {
     std::lock_guard lock(table_.Mutex());
     SortStations(table_, sort_column_, sort_direction_);
   }
+  ShowSortedRows();
+}
+
+void TForm1::ShowSortedRows() {
+  // The highlight stood on a row number that now holds another station: it is dropped
+  // without a selection change (the selected station has not changed) and put back on
+  // the selected station's new row.
+  ListView1->selectionModel()->reset();
   ListModel1->Repaint();
+  ReselectStation();
 }
 
 void TForm1::ReselectStation() {
@@ -270,7 +289,9 @@ void TForm1::ListView1ColumnClick(int column) {
   // During a merge the table is busy; the merge's own sort applies the new order.
   std::unique_lock lock(table_.Mutex(), std::try_to_lock);
   if (!lock.owns_lock()) return;
-  SortList();
+  SortStations(table_, sort_column_, sort_direction_);
+  lock.unlock();
+  ShowSortedRows();
 }
 
 void TForm1::ApplicationEvents1Exception(const QString& message) {
@@ -331,8 +352,9 @@ void TForm1::MediaPlay(const QString& sound_path) {
 }
 
 void TForm1::ShowBalloon(const QString& title, const QString& text) {
-  // A balloon still on screen is replaced by the new one.
-  TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, 0);
+  // A balloon still on screen is replaced by the new one. A time-out of 0 would mean one
+  // that never closes.
+  TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
   emit BalloonShown(title, text);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QSlider>
 #include <QSplitter>
 #include <QSystemTrayIcon>
@@ -78,6 +79,7 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void ToolWMPPlayClick();
   void TrackBar1Change(int position);
   void MediaPlay(const QString& sound_path);
+  // A rule's balloon; it closes by itself after 10 s.
   void ShowBalloon(const QString& title, const QString& text);
   void FlashTaskBar();
 
@@ -97,6 +99,8 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void showEvent(QShowEvent* event) override;  // FormShow
 
  private:
+  // After the table's order changed: the rows read again, the highlight on the selected station.
+  void ShowSortedRows();
   void CreateComponents();  // form1_layout.cpp
   void ConnectComponents();
   void FormCreate();
@@ -117,6 +121,7 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   // new recording starts at the first tick after that one has ended.
   std::string record_pending_key_;
   std::vector<std::string> recording_keys_;  // the rows marked as recording at the last tick
+  QPoint scroll_before_merge_;  // the list's scroll bars when a merge hid its rows
 
   // --- components; every one is a child of the window
   std::unique_ptr<TMainActions> Actions;  // its QActions are children of the window

@@ -1,7 +1,10 @@
 // Status bar panels and their texts.
 #include "stationlist/status_bar.h"
 
+#include <QMetaObject>
+#include <QResizeEvent>
 #include <QTime>
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -24,16 +27,47 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
   setObjectName(QStringLiteral("StatusBar2"));
   setFixedHeight(19);
   setSizeGripEnabled(false);
-  const int widths[kPanelCount] = {110, 110, 150, 110, 110, 110};
   for (int i = 0; i < kPanelCount; ++i) {
     auto* panel = new QLabel(this);
     panel->setObjectName(QStringLiteral("Panel%1").arg(i));
-    panel->setFixedWidth(widths[i]);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setTextFormat(Qt::PlainText);
-    addWidget(panel);
+    const bool last = i == kPanelCount - 1;
+    // The last panel's texts (failures) have no bound: it may not widen the window.
+    panel->setSizePolicy(last ? QSizePolicy::Ignored : QSizePolicy::Fixed, QSizePolicy::Preferred);
+    panel->setMinimumWidth(kMinimumWidths[static_cast<std::size_t>(i)]);
+    addWidget(panel, last ? 1 : 0);
     panels_[static_cast<std::size_t>(i)] = panel;
+  }
+}
+
+void TStatusBar::SetPanelText(int i, const QString& text) {
+  QLabel* panel = panels_[static_cast<std::size_t>(i)];
+  panel->setText(text);
+  if (i != kPanelCount - 1) {
+    const int margins = panel->contentsMargins().left() + panel->contentsMargins().right() +
+                        2 * panel->margin() + panel->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    panel->setFixedWidth(std::max(kMinimumWidths[static_cast<std::size_t>(i)],
+                                  panel->fontMetrics().horizontalAdvance(text) + margins));
+    // The layout places the panels when events are next handled; the tips are set then.
+    QMetaObject::invokeMethod(this, &TStatusBar::UpdateToolTips, Qt::QueuedConnection);
+  }
+  UpdateToolTips();
+}
+
+void TStatusBar::resizeEvent(QResizeEvent* event) {
+  QStatusBar::resizeEvent(event);
+  // The panels are placed after this handler.
+  QMetaObject::invokeMethod(this, &TStatusBar::UpdateToolTips, Qt::QueuedConnection);
+}
+
+void TStatusBar::UpdateToolTips() {
+  for (QLabel* panel : panels_) {
+    // The part of the panel within the bar, less its frame.
+    const QRect shown = panel->geometry().intersected(contentsRect()).marginsRemoved(panel->contentsMargins());
+    const bool cut = panel->fontMetrics().horizontalAdvance(panel->text()) > shown.width();
+    panel->setToolTip(cut ? panel->text() : QString());
   }
 }
 
@@ -50,16 +84,16 @@ void TStatusBar::UpdateStatus(const TStationTable& table) {
   }
   const int count = table.Count();
   lock.unlock();
-  panels_[0]->setText(StationCountText(count));
-  panels_[1]->setText(ListenersText(static_cast<std::int32_t>(total)));
-  panels_[2]->setText(RecordingText(recording));
+  SetPanelText(0, StationCountText(count));
+  SetPanelText(1, ListenersText(static_cast<std::int32_t>(total)));
+  SetPanelText(2, RecordingText(recording));
 }
 
 void TStatusBar::ShowLastUpdate() {
-  panels_[3]->setText(QStringLiteral("最終更新：") +
-                      QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+  SetPanelText(3, QStringLiteral("最終更新：") +
+                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
-void TStatusBar::ShowFailure(const QString& message) { panels_[5]->setText(message); }
+void TStatusBar::ShowFailure(const QString& message) { SetPanelText(5, message); }
 
 }  // namespace tavimo

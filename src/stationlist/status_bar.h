@@ -1,6 +1,8 @@
 // StatusBar2: six text panels (station count, total listeners, recordings with the room
 // left for rules, last update, an empty one, the last failure), each a label a screen reader
-// can read. Tested by tests/stationlist/status_bar_test.cpp.
+// can read. Each panel is as wide as its text in the program's font (never narrower than its
+// set width); the last takes the room left, and a text cut off is a panel's tool tip.
+// Tested by tests/stationlist/status_bar_test.cpp.
 #pragma once
 
 #include <QLabel>
@@ -35,7 +37,16 @@ class TStatusBar : public QStatusBar {
 
   QLabel* Panel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void SetPanelText(int i, const QString& text);
+  // The tool tips of the panels whose text is not all in sight.
+  void UpdateToolTips();
+
+  static constexpr std::array<int, kPanelCount> kMinimumWidths{110, 110, 150, 110, 110, 110};
+
   std::array<QLabel*, kPanelCount> panels_{};
 };
 

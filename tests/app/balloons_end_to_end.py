@@ -4,8 +4,8 @@ balloon and flash rule that matches every one of 10 000 stations of a headline.
 
 The merge gathers the notices and posts them once, so the window is free at once: through the
 accessibility bus its status bar counts the 10 000 stations within the usual bound and the
-balloon on screen is the one that counts the stations not shown one by one ("…ほか 9997 件");
-SIGTERM ends the program with exit code 0. Re-runs itself under dbus-run-session on an Xvfb
+balloon on screen is the one that counts the stations not shown one by one ("…ほか 9997 件"),
+and it closes by itself; SIGTERM ends the program with exit code 0. Re-runs itself under dbus-run-session on an Xvfb
 display of its own; every wait is bounded.
 """
 import argparse
@@ -92,6 +92,13 @@ def inner(arguments):
         labels = e2e.wait_for(listed, "the status bar counting %d stations and the balloon %r"
                               % (STATIONS, more))
         print("labels:", labels)
+
+        def balloon_closed():
+            labels = labels_of(pyatspi, program.pid)
+            return labels is not None and more not in labels
+
+        # The balloon closes by itself (after 10 s); the bound leaves room for a slow machine.
+        e2e.wait_for(balloon_closed, "the balloon to close by itself", bound=60)
         e2e.end_with_sigterm(program)
         return 0
     finally:

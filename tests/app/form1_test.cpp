@@ -1,14 +1,16 @@
 // The main window against the headline fixture server on loopback (offscreen platform):
 // the first download on show, rows in table order, selection and the detail panel across
-// refreshes, column-click sorting, the status panels, exceptions escaping handlers, the
-// menus, 再生 and 録音 following the player and the recorder (an icecast2 stream, a stalled
-// one), and shutdown waiting for a running download.
+// refreshes, column-click sorting and the highlight after it, the scroll place across a
+// refresh, the status panels, exceptions escaping handlers, the menus, 再生 and 録音
+// following the player and the recorder (an icecast2 stream, a stalled one), and shutdown
+// waiting for a running download.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
@@ -194,15 +196,85 @@ TEST_F(Form1Test, ColumnClicksSortAscendingDescendingAscending) {
   EXPECT_EQ(Column(4), QStringList({"0", "3", "12"}));
   EXPECT_EQ(form->SortColumn(), 4);
   EXPECT_EQ(form->SortDirection(), 1);
-  // The refresh reselected the chosen station at row 2 (listeners descending); the last
-  // sort moved it back to row 0 but the highlight stays on row 2, while the selected station
-  // is still the one chosen.
-  EXPECT_EQ(SelectedRows(), QList<int>({2}));
+  // The highlight follows the chosen station through every sort.
+  EXPECT_EQ(SelectedRows(), QList<int>({0}));
   EXPECT_EQ(form->SelectedKey(), chosen);
   // Column 0 gives the order the last merge left: the refresh renumbered the table while it
   // stood by listeners, descending.
   ClickHeader(0);
   EXPECT_EQ(Column(4), QStringList({"12", "3", "0"}));
+}
+
+TEST_F(Form1Test, AfterASortTheHighlightIsOnTheSelectedStationAndInSight) {
+  std::vector<testing::StationLines> stations;
+  for (int i = 0; i < 60; ++i) {
+    testing::StationLines station = Named("s" + std::to_string(i));
+    station.more = {{"CLN", std::to_string(i)}};
+    stations.push_back(station);
+  }
+  server->Serve(Headline(stations));
+  ShowAndWait();
+  auto* list = Child<QTableView>("ListView1");
+  ClickRow(1);
+  const std::string chosen = form->SelectedKey();
+  const QString chosen_name = Cell(1, 1);
+  for (int click = 0; click < 3; ++click) {
+    ClickHeader(4);
+    ASSERT_EQ(SelectedRows().size(), 1) << click;
+    const int row = SelectedRows().front();
+    EXPECT_EQ(Cell(row, 17), QString::fromStdString(chosen)) << click;
+    EXPECT_EQ(Cell(row, 1), chosen_name) << click;
+    EXPECT_EQ(list->currentIndex().row(), row) << click;
+    EXPECT_EQ(form->SelectedKey(), chosen) << click;
+    EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo1->toPlainText(), chosen_name) << click;
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->model()->index(row, 1))))
+        << click;
+  }
+  // The merge's own sort too.
+  RefreshAndWait();
+  ASSERT_EQ(SelectedRows().size(), 1);
+  EXPECT_EQ(Cell(SelectedRows().front(), 17), QString::fromStdString(chosen));
+}
+
+// A window whose merge is long enough for the list to lay out its hidden rows, as a large
+// directory's merge is.
+class LongMergeForm1 : public TForm1 {
+ public:
+  using TForm1::TForm1;
+  void HideRows() override {
+    TForm1::HideRows();
+    findChild<QTableView*>(QStringLiteral("ListView1"))->doItemsLayout();
+  }
+};
+
+class Form1LongMergeTest : public ::testing::Test,
+                           protected Form1TestServers,
+                           public testing::WindowFixture<LongMergeForm1> {
+ protected:
+  Form1LongMergeTest() : WindowFixture(OptionsFor(*server, folder)) {}
+  bool RequestsDone(int count) {
+    return server->RequestCount() >= count && !session->ListThreadRunning();
+  }
+};
+
+TEST_F(Form1LongMergeTest, ARefreshWithoutSelectionKeepsTheScrollPosition) {
+  std::vector<testing::StationLines> stations;
+  for (int i = 0; i < 200; ++i) stations.push_back(Named("s" + std::to_string(i)));
+  server->Serve(Headline(stations));
+  form->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsDone(1); }, kBoundMs));
+  QScrollBar* bar = Child<QTableView>("ListView1")->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 50);
+  bar->setValue(bar->maximum() / 2);
+  const int place = bar->value();
+  ASSERT_GT(place, 0);
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    const int before = server->RequestCount();
+    form->Timer1Timer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsDone(before + 1); }, kBoundMs));
+    EXPECT_EQ(bar->value(), place) << refresh;
+    EXPECT_TRUE(Child<QTableView>("ListView1")->selectionModel()->selectedRows().isEmpty());
+  }
 }
 
 TEST_F(Form1Test, StatusPanelsShowCountsListenersAndRecordings) {

@@ -1,8 +1,10 @@
 // StatusBar2: the panel texts, the count of recordings with a negative remainder, listeners
-// summed as whole numbers, and the last texts kept while another thread holds the table.
+// summed as whole numbers, the last texts kept while another thread holds the table, and
+// panels that fit their texts or show a cut text as their tool tip.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTest>
 
 #include "fixtures/busy_table.h"
 #include "station_fixture.h"
@@ -75,6 +77,67 @@ TEST(StatusBarTest, ABusyTableKeepsTheLastTexts) {
   busy.Release();
   bar.UpdateStatus(table);
   EXPECT_EQ(bar.Panel(0)->text(), QString::fromUtf8("番組数：2"));
+}
+
+// Whether all of `panel`'s text is within the part of it the bar shows.
+bool TextInSight(const TStatusBar& bar, const QLabel& panel) {
+  const QRect shown =
+      panel.geometry().intersected(bar.contentsRect()).marginsRemoved(panel.contentsMargins());
+  return panel.fontMetrics().horizontalAdvance(panel.text()) <= shown.width();
+}
+
+TEST(StatusBarTest, PanelsFitTheirTextsAndKeepTheirWidthsAsMinimums) {
+  TStatusBar bar;
+  bar.resize(1600, bar.height());
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  TStationTable table;
+  bar.UpdateStatus(table);
+  bar.ShowLastUpdate();
+  bar.ShowFailure(QString::fromUtf8("規則の失敗"));
+  QTest::qWait(0);
+  for (int i = 0; i < TStatusBar::kPanelCount; ++i) {
+    const QLabel& panel = *bar.Panel(i);
+    EXPECT_GE(panel.width(), i == 2 ? 150 : 110) << i;
+    EXPECT_TRUE(TextInSight(bar, panel)) << i << " " << panel.text().toStdString();
+    EXPECT_EQ(panel.toolTip(), "") << i;
+  }
+  // The widest time in a wide font.
+  QFont big = bar.font();
+  big.setPointSize(big.pointSize() * 2);
+  bar.setFont(big);
+  bar.ShowLastUpdate();
+  bar.UpdateStatus(table);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return TextInSight(bar, *bar.Panel(3)); }, 20000))
+      << bar.Panel(3)->width();
+  EXPECT_GT(bar.Panel(3)->width(), 110);
+}
+
+TEST(StatusBarTest, APanelWhoseTextIsCutShowsItAsItsToolTip) {
+  QWidget window;
+  window.resize(1600, 40);
+  TStatusBar bar(&window);
+  bar.setGeometry(0, 0, 1000, bar.height());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QString error = QString::fromUtf8("Events.ini の規則 12: 正規表現が正しくありません: ") +
+                        QString(200, QLatin1Char('x'));
+  bar.ShowFailure(error);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar.Panel(5)->toolTip() == error; }, 20000))
+      << bar.Panel(5)->toolTip().toStdString();
+  // The long text does not widen the bar.
+  EXPECT_LE(bar.minimumSizeHint().width(), 1000);
+  bar.ShowFailure("short");
+  EXPECT_EQ(bar.Panel(5)->toolTip(), "");
+  // A narrower bar cuts the last panel again.
+  bar.ShowFailure(QString::fromUtf8("最終更新に失敗しました: 接続できません"));
+  bar.setGeometry(0, 0, bar.minimumSizeHint().width(), bar.height());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar.Panel(5)->toolTip() == bar.Panel(5)->text(); }, 20000))
+      << bar.Panel(5)->width();
+  EXPECT_FALSE(TextInSight(bar, *bar.Panel(5)));
+  bar.setGeometry(0, 0, 1600, bar.height());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar.Panel(5)->toolTip().isEmpty(); }, 20000));
+  EXPECT_TRUE(TextInSight(bar, *bar.Panel(5)));
 }
 
 }  // namespace
