@@ -30,12 +30,6 @@ def parse_arguments():
     return parser.parse_args()
 
 
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
 def status_labels(pyatspi, pid):
     """The status bar's texts, without walking the list's rows."""
     labels = []
@@ -81,7 +75,7 @@ def run(pyatspi, build, stations, rule):
         counted = "番組数：%d" % stations
         e2e.wait_for(lambda: counted in status_labels(pyatspi, program.pid), counted, BOUND)
         seconds = time.monotonic() - start
-        cpu = cpu_seconds(program.pid)
+        cpu = e2e.cpu_seconds(program.pid)
         e2e.end_with_sigterm(program)
         return seconds, cpu
     finally:

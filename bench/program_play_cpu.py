@@ -28,12 +28,6 @@ def parse_arguments():
     return parser.parse_args()
 
 
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
 def inner(arguments):
     import pyatspi
 
@@ -65,15 +59,15 @@ def inner(arguments):
         play = e2e.wait_for(lambda: find(("check box", "toggle button", "push button"), "再生"), "再生")
         e2e.wait_for(lambda: table.queryTable().nRows == 1, "the station")
         time.sleep(2)  # the first merge and start-up settle
-        before = cpu_seconds(program.pid)
+        before = e2e.cpu_seconds(program.pid)
         time.sleep(arguments.seconds)
-        idle = cpu_seconds(program.pid) - before
+        idle = e2e.cpu_seconds(program.pid) - before
         table.queryTable().addRowSelection(0)
         play.queryAction().doAction(0)
         e2e.wait_for(lambda: play.getState().contains(pyatspi.STATE_CHECKED), "再生 pressed")
-        before = cpu_seconds(program.pid)
+        before = e2e.cpu_seconds(program.pid)
         time.sleep(arguments.seconds)
-        playing = cpu_seconds(program.pid) - before
+        playing = e2e.cpu_seconds(program.pid) - before
         print("machine: %d x %s" % (os.cpu_count(), open("/proc/cpuinfo").read().split("model name")[1].split(":")[1].split("\n")[0].strip()))
         print("tavimo idle for %.0f s: %.2f s CPU" % (arguments.seconds, idle))
         print("tavimo playing with the spectrum graph at 500 ms for %.0f s: %.2f s CPU" % (arguments.seconds, playing))

@@ -183,16 +183,14 @@ void TForm1::SortList() {
     std::lock_guard lock(table_.Mutex());
     SortStations(table_, sort_column_, sort_direction_);
   }
-  ShowSortedRows();
+  ShowSortedRows();  // the merge's next step puts the highlight back
 }
 
 void TForm1::ShowSortedRows() {
   // The highlight stood on a row number that now holds another station: it is dropped
-  // without a selection change (the selected station has not changed) and put back on
-  // the selected station's new row.
+  // without a selection change (the selected station has not changed).
   ListView1->selectionModel()->reset();
   ListModel1->Repaint();
-  ReselectStation();
 }
 
 void TForm1::ReselectStation() {
@@ -292,6 +290,7 @@ void TForm1::ListView1ColumnClick(int column) {
   SortStations(table_, sort_column_, sort_direction_);
   lock.unlock();
   ShowSortedRows();
+  ReselectStation();
 }
 
 void TForm1::ApplicationEvents1Exception(const QString& message) {

@@ -99,7 +99,7 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void showEvent(QShowEvent* event) override;  // FormShow
 
  private:
-  // After the table's order changed: the rows read again, the highlight on the selected station.
+  // After the table's order changed: the rows read again and the old highlight dropped.
   void ShowSortedRows();
   void CreateComponents();  // form1_layout.cpp
   void ConnectComponents();

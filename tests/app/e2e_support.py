@@ -97,6 +97,13 @@ def rerun_in_session(script):
     return run.returncode
 
 
+def cpu_seconds(pid):
+    """The user and system CPU time process `pid` has used, in seconds."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def start_server(server, path, *options):
     """Starts the headline fixture server on `path`; returns (process, port)."""
     process = subprocess.Popen([server, path] + list(options), stdout=subprocess.PIPE)

@@ -72,17 +72,22 @@ class GatheringActions : public testing::RecordingActions {
   std::vector<TMergeNotices> handed_over;
 };
 
-TEST(MergeNotices, AMergeOfTenThousandMatchesHandsOverFourBalloonsAtItsEnd) {
-  constexpr int kStations = 10000;
-  TStationTable table;
-  GatheringActions actions(table);
+// A balloon rule for every station whose name holds "on air".
+TEventClass OnAirBalloonRule(bool flash) {
   TEventClass rule;
   rule.From = "NAM";
   rule.Substr = "on air";
   rule.ShowBalloon = true;
-  rule.TaskBarFlash = true;
+  rule.TaskBarFlash = flash;
+  return rule;
+}
+
+TEST(MergeNotices, AMergeOfTenThousandMatchesHandsOverFourBalloonsAtItsEnd) {
+  constexpr int kStations = 10000;
+  TStationTable table;
+  GatheringActions actions(table);
   TEventList rules;
-  rules.Assign({rule});
+  rules.Assign({OnAirBalloonRule(/*flash=*/true)});
   testing::RulesWindow window(rules, actions);
   window.on_end_merge = [&] {
     actions.handed_over.push_back(std::exchange(actions.gathered, TMergeNotices()));
@@ -114,12 +119,8 @@ TEST(MergeNotices, AMergeOfTenThousandMatchesHandsOverFourBalloonsAtItsEnd) {
 TEST(MergeNotices, AFailedMergeStillHandsOverTheNoticesOfTheStationsItNotified) {
   TStationTable table;
   GatheringActions actions(table);
-  TEventClass rule;
-  rule.From = "NAM";
-  rule.Substr = "on air";
-  rule.ShowBalloon = true;
   TEventList rules;
-  rules.Assign({rule});
+  rules.Assign({OnAirBalloonRule(/*flash=*/false)});
   testing::RulesWindow window(rules, actions);
   window.fail_apply_at = 2;
   window.on_end_merge = [&] {
