@@ -413,10 +413,10 @@ TEST_F(Form1Test, TheRecordButtonAndTheRowsMarkFollowTheRecorder) {
     return form->ListModel().data(form->ListModel().index(row, 0), TStationListModel::RecordingRole).toBool();
   };
 
-  // A recording that fails at once: the button comes up.
+  // A recording that fails at once: the button comes up on the recorder's next tick.
   ClickRow(row_of("gone"));
   QTest::mouseClick(record, Qt::LeftButton);
-  EXPECT_FALSE(record->isChecked());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !record->isChecked(); }, 3000));
 
   // Released and pressed again while the old recording still ends: the new one follows it.
   ClickRow(row_of("live"));
