@@ -243,15 +243,20 @@ void TForm1::FollowRecordings() {
       lock.lock();
     }
   }
-  std::vector<std::string> recording;
-  for (int row = 0; row < table_.Count(); ++row)
-    if (table_.Record(row).IsRecording()) recording.push_back(table_.Key(row));
+  std::vector<std::string> recording = RecordingKeys();
   if (recording != recording_keys_) {
     recording_keys_ = std::move(recording);
     ListModel1->Repaint();
   }
   if (selected_station_ != nullptr)
     SetDown(ToolRecord, selected_station_->IsRecording() || record_pending_key_ == selected_key_);
+}
+
+std::vector<std::string> TForm1::RecordingKeys() const {
+  std::vector<std::string> recording;
+  for (int row = 0; row < table_.Count(); ++row)
+    if (table_.Record(row).IsRecording()) recording.push_back(table_.Key(row));
+  return recording;
 }
 
 void TForm1::UpdateStatus() { StatusBar2->UpdateStatus(table_); }
@@ -332,8 +337,13 @@ void TForm1::ToolRecordClick() {
   // The recorder locks the table only while it reads the station; a merge holds the lock
   // for its own changes alone and never waits for this thread meanwhile.
   SetDown(ToolRecord, tavimo::ToolRecordClick(session_.Recorder(), ToolRecord->isChecked(),
-                                             selected_station_, table_.Mutex(),
-                                             [this] { RepaintList(); }));
+                                             selected_station_, table_.Mutex(), [this] {
+                                               // A recording that ends before the next tick
+                                               // still has its mark taken down there.
+                                               std::lock_guard lock(table_.Mutex());
+                                               recording_keys_ = RecordingKeys();
+                                               RepaintList();
+                                             }));
 }
 
 void TForm1::ToolWMPPlayClick() {

@@ -107,6 +107,7 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   void RepaintList();
   void FollowRecordings();
+  std::vector<std::string> RecordingKeys() const;  // the recording rows; the table is held
 
   TSession& session_;
   TStationTable& table_;
