@@ -15,6 +15,8 @@
 #include <future>
 #include <mutex>
 
+#include "app/desktop_notifier.h"
+#include "app/mpris_service.h"
 #include "app/tavimo_application.h"
 #include "audio/media_player_handoff.h"
 #include "events/apply_events.h"
@@ -79,6 +81,7 @@ void TForm1::ConnectComponents() {
     ToolPlay->setAccessibleDescription(connecting);
     // A failed open leaves nothing sounding: the button comes up with the mark.
     if (state == TPlayState::Idle && player.PlayingKey().empty()) SetDown(ToolPlay, false);
+    if (state != TPlayState::Idle) SetDown(ToolPlay, true);  // started from the session bus too
     ListModel1->SetPlayingKey(player.PlayingKey());
   });
   connect(&player, &TStreamPlayer::Failed, this, &TForm1::ApplicationEvents1Exception);
@@ -118,6 +121,20 @@ void TForm1::FormCreate() {
     ApplicationEvents1Exception(QString::fromStdString(error));
   TrayIcon1->show();
   for (QTimer* timer : {Timer1, Timer3, Timer4}) timer->start();
+  Mpris = new TMprisService(session_, {[this] { return selected_key_; },
+                                       [this] { return TrackBar1->value(); },
+                                       [this](int volume) { TrackBar1->setValue(volume); },
+                                       [this] { BringToFront(); }, [this] { close(); }},
+                            this);
+  Mpris->setObjectName(QStringLiteral("Mpris"));
+  Mpris->Register();  // without a session bus the program runs without it
+}
+
+void TForm1::BringToFront() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -363,7 +380,15 @@ void TForm1::MediaPlay(const QString& sound_path) {
 void TForm1::ShowBalloon(const QString& title, const QString& text) {
   // A balloon still on screen is replaced by the new one. A time-out of 0 would mean one
   // that never closes.
-  TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
+  } else {
+    // No tray to hold a balloon (GNOME, many Wayland desktops): the desktop's notifications.
+    if (Notifier == nullptr)
+      Notifier = new TDesktopNotifier([this](const QString& failure) { ApplicationEvents1Exception(failure); },
+                                      this);
+    Notifier->Show(title, text, kBalloonMs);
+  }
   emit BalloonShown(title, text);
 }
 

@@ -33,6 +33,8 @@
 namespace tavimo {
 
 class TEventDlg;
+class TDesktopNotifier;
+class TMprisService;
 
 class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   Q_OBJECT
@@ -82,6 +84,8 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   // A rule's balloon; it closes by itself after 10 s.
   void ShowBalloon(const QString& title, const QString& text);
   void FlashTaskBar();
+  // Shows the window in front, out of the task bar if it was minimised.
+  void BringToFront();
 
   void ActionExitExecute();
   void ActionEventExecute();
@@ -92,7 +96,8 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void ActionGotoHomepageExecute();
 
  signals:
-  // Each tray balloon as it is shown; the tray of a test platform shows none.
+  // Each rule's balloon as it is shown: in the tray, or as a desktop notification where
+  // there is no tray (the test platform has none).
   void BalloonShown(const QString& title, const QString& text);
 
  protected:
@@ -148,6 +153,8 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   QTimer* Timer4 = nullptr;
   QSystemTrayIcon* TrayIcon1 = nullptr;
   TEventDlg* EventDlg = nullptr;  // made on first use
+  TMprisService* Mpris = nullptr;  // the player on the session bus
+  TDesktopNotifier* Notifier = nullptr;  // balloons where there is no tray; made on first use
 };
 
 }  // namespace tavimo

@@ -7,9 +7,11 @@
 
 #include "app/display_check.h"
 #include "app/form1.h"
+#include "app/program_folders.h"
 #include "app/program_options.h"
 #include "app/session.h"
 #include "app/signal_close.h"
+#include "app/single_instance.h"
 #include "app/tavimo_application.h"
 #include "directory/thread_signals.h"
 #include "http/curl_global.h"
@@ -17,12 +19,15 @@
 namespace {
 
 // The windows from creation to destruction, in the program's order; the exit code.
-int RunWindows(const tavimo::TProgramOptions& options, bool& recordings_ended) {
+int RunWindows(const tavimo::TProgramOptions& options, tavimo::TSingleInstance& instance,
+               bool& recordings_ended) {
   tavimo::TSession session(options);
   int code = 0;
   {
     tavimo::TForm1 form(session);
     tavimo::TSignalClose close_on_signal([&form] { form.close(); });
+    QObject::connect(&instance, &tavimo::TSingleInstance::RaiseRequested, &form,
+                     &tavimo::TForm1::BringToFront);
     form.show();
     code = QApplication::exec();
     session.End();
@@ -54,9 +59,19 @@ int main(int argc, char** argv) {
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
   tavimo::TApplication application(qt_argc, qt_argv);
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(tavimo::kApplicationId));
+
+  // A later start on the same program folder brings the running window to the front.
+  const std::string program_folder = tavimo::FindProgramFolders(*options).ProgramFolder;
+  tavimo::TSingleInstance instance(program_folder);
+  if (!instance.Claim()) {
+    if (instance.RaiseRunning()) return 0;
+    std::fprintf(stderr, "tavimo: another copy runs on %s and does not answer\n", program_folder.c_str());
+    return 1;
+  }
 
   bool recordings_ended = true;
-  const int code = RunWindows(*options, recordings_ended);
+  const int code = RunWindows(*options, instance, recordings_ended);
   if (!recordings_ended) {
     // A recording thread still uses the HTTP library: leave without tearing it down.
     std::fflush(nullptr);

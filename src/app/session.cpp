@@ -13,12 +13,6 @@
 namespace tavimo {
 namespace {
 
-TProgramFolders FoldersFor(const TProgramOptions& options) {
-  return FindProgramFolders(options.ExecutableFolder.empty()
-                                ? QCoreApplication::applicationDirPath().toStdString()
-                                : options.ExecutableFolder);
-}
-
 void ReportOnStderr(const std::string& message) {
   std::fprintf(stderr, "tavimo: %s\n", message.c_str());
 }
@@ -27,7 +21,7 @@ void ReportOnStderr(const std::string& message) {
 
 TSession::TSession(TProgramOptions options, TAudioOutput output)
     : options_(std::move(options)),
-      folders_(FoldersFor(options_)),
+      folders_(FindProgramFolders(options_)),
       store_(EventsFileName(folders_.ProgramFolder)),
       recorder_(folders_.RecordingFolder),
       alert_player_(std::make_unique<TAlertPlayer>()),

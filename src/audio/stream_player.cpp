@@ -69,6 +69,7 @@ bool TStreamPlayer::ToolPlayClick(bool down, const TLadioClass* station,
   } else if (play_stream_ != 0) {
     engine_.Stop();
     engine_.StreamFree(play_stream_);  // also gives up a stream still opening
+    playing_key_.clear();  // before the state, whose receivers read it
     SetState(TPlayState::Idle);
   }
   if (!down) playing_key_.clear();

@@ -1,6 +1,7 @@
 // The command line: --directory in both spellings, and one-line errors for anything else.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -69,6 +70,31 @@ TEST(ProgramFoldersTest, ExecutableFolderOrConfigFolder) {
   EXPECT_EQ(folders.ProgramFolder, config + "/tavimo/");
   EXPECT_TRUE(std::filesystem::is_directory(folders.ProgramFolder));
   EXPECT_FALSE(std::filesystem::exists(folders.RecordingFolder));  // made when a recording needs it
+}
+
+TEST(ProgramFoldersTest, AnInstalledCopyKeepsItsFilesInTheUsersFolders) {
+  // A writable prefix (root's, or a user's own) whose share/ holds the desktop entry.
+  namespace fs = std::filesystem;
+  const fs::path prefix = fs::path(::testing::TempDir()) / "installed_prefix";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share/applications");
+  fs::create_directories(prefix / "config");
+  const std::string config = (prefix / "config").string();
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  TProgramFolders folders = FindProgramFolders((prefix / "bin").string());
+  EXPECT_EQ(folders.ProgramFolder, (prefix / "bin").string() + "/");  // no entry: a built copy
+
+  std::FILE* entry = std::fopen((prefix / "share/applications/org.tavimo.Tavimo.desktop").c_str(), "w");
+  ASSERT_NE(entry, nullptr);
+  std::fclose(entry);
+  std::FILE* dirs = std::fopen((config + "/user-dirs.dirs").c_str(), "w");
+  ASSERT_NE(dirs, nullptr);
+  std::fprintf(dirs, "XDG_MUSIC_DIR=\"%s/Songs\"\n", prefix.c_str());
+  std::fclose(dirs);
+  folders = FindProgramFolders((prefix / "bin").string());
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(folders.ProgramFolder, config + "/tavimo/");
+  EXPECT_EQ(folders.RecordingFolder, (prefix / "Songs/Tavimo/").string());
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ inline const TAudioOutput kSilent{TAudioOutput::Kind::Null, {}, {}};
 
 template <typename Form = TForm1>
 struct WindowFixture {
-  explicit WindowFixture(TProgramOptions options)
-      : session(std::make_unique<TSession>(std::move(options), kSilent)),
+  explicit WindowFixture(TProgramOptions options, TAudioOutput output = kSilent)
+      : session(std::make_unique<TSession>(std::move(options), std::move(output))),
         form(std::make_unique<Form>(*session)) {}
 
   // The window's control called `name`; null when there is none.
