@@ -1,6 +1,6 @@
-// The event editor under the offscreen platform, driven as a user drives it: add with
-// Enter, replace, delete with Escape, the empty-name message, the colour selectors, the
-// preview, and the load at creation and save at destruction.
+// The event editor under the offscreen platform, driven as a user drives it: the first
+// opening, add with Enter, replace, delete with Escape, the empty-name message, the colour
+// selectors, the preview, the pickers, and the rules shown as given.
 #include "events/event_dlg.h"
 
 #include <gtest/gtest.h>
