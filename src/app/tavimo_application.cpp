@@ -5,10 +5,14 @@
 #include <exception>
 
 #include "app/exception_text.h"
+#include "app/qt_translations.h"
 
 namespace tavimo {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  if (const QString missing = InstallQtTranslations(*this); !missing.isEmpty())
+    std::fprintf(stderr, "tavimo: %s\n", missing.toLocal8Bit().constData());
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -1,6 +1,6 @@
-// The application object: an exception that escapes an event handler on the user-interface
-// thread is handed to the main window's status bar and the program goes on.
-// Tested by tests/app/form1_test.cpp.
+// The application object: it installs Qt's Japanese texts, and hands an exception escaping an
+// event handler to the main window's status bar, and the program goes on.
+// Tested by tests/app/form1_test.cpp and tests/app/qt_translations_test.cpp.
 #pragma once
 
 #include <QApplication>

@@ -63,6 +63,9 @@ TEventDlg::TEventDlg(TEventList& rules, const TStationTable& table,
   ConnectHandlers();
 
   for (const std::string& name : rules_.Names()) EventContainer->addItem(FromCp932(name));
+  // No current entry either: focus would otherwise make the first one current without
+  // selecting it, and the first arrow key would then skip it.
+  EventContainer->setCurrentIndex(QModelIndex());
   UpdatePreview();
 }
 
@@ -84,6 +87,7 @@ void TEventDlg::CreateControls() {
   ComboBox1 = new QComboBox(GroupBox1);
   ComboBox1->setObjectName("ComboBox1");
   ComboBox1->setEditable(true);
+  ComboBox1->setInsertPolicy(QComboBox::NoInsert);  // a typed field stays out of the list
   ComboBox1->addItems({"TIMS", "SRV", "PRT", "MNT", "TYPE", "NAM", "GNL", "DESC", "SONG", "URL",
                        "CLN", "CLNS", "MAX", "BIT", "SMPL", "CHS"});
   ComboBox1->setCurrentIndex(-1);
@@ -170,7 +174,10 @@ void TEventDlg::CreateControls() {
 }
 
 void TEventDlg::ConnectHandlers() {
-  connect(EventContainer, &QListWidget::currentRowChanged, this, &TEventDlg::EventContainerClick);
+  // A changed selection, and a click on the selected entry, which loads it again.
+  connect(EventContainer, &QListWidget::itemSelectionChanged, this,
+          &TEventDlg::EventContainerClick);
+  connect(EventContainer, &QListWidget::itemClicked, this, &TEventDlg::EventContainerClick);
   connect(BitBtn1, &QPushButton::clicked, this, &TEventDlg::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &TEventDlg::BitBtn2Click);
   connect(BitBtn3, &QPushButton::clicked, this, &TEventDlg::BitBtn3Click);
@@ -226,8 +233,8 @@ void TEventDlg::ControlsToEvent(TEventClass& rule) const {
 }
 
 int TEventDlg::SelectedIndex() const {
-  const QListWidgetItem* item = EventContainer->currentItem();
-  return item != nullptr && item->isSelected() ? EventContainer->currentRow() : -1;
+  const QList<QListWidgetItem*> selected = EventContainer->selectedItems();
+  return selected.isEmpty() ? -1 : EventContainer->row(selected.first());
 }
 
 bool TEventDlg::CheckName() {
@@ -236,7 +243,9 @@ bool TEventDlg::CheckName() {
   return false;
 }
 
-void TEventDlg::EventContainerClick(int row) {
+void TEventDlg::EventContainerClick() {
+  // The current entry alone is not a choice: only a selected one is shown.
+  const int row = SelectedIndex();
   if (row >= 0 && row < rules_.Count()) EventToControls(rules_.Rule(row));
 }
 
@@ -272,10 +281,13 @@ void TEventDlg::BitBtn3Click() {
 void TEventDlg::Button3Click() {
   QFileDialog dialog(this);
   dialog.setObjectName("OpenDialog1");
+  // Qt's own dialog: on the accessibility bus and in the program's language, whatever the
+  // desktop would offer.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters({"All Files(*.wav; *.mp3; *.wma) (*.wav *.mp3 *.wma)",
-                         "Wave Files(*.wav) (*.wav)", "MPEG Audio Layer-3(*.mp3) (*.mp3)",
-                         "Windows Media Audio(*.wma) (*.wma)"});
+  // Qt shows a filter as written and takes its patterns from the last parentheses.
+  dialog.setNameFilters({"All Files (*.wav *.mp3 *.wma)", "Wave Files (*.wav)",
+                         "MPEG Audio Layer-3 (*.mp3)", "Windows Media Audio (*.wma)"});
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
     Edit3->setText(
         QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()));
@@ -285,6 +297,7 @@ void TEventDlg::Button2Click() {
   if (!QDir(folder_dialog_folder_).exists()) folder_dialog_folder_ = QDir::currentPath();
   QFileDialog dialog(this);
   dialog.setObjectName("FolderDialog1");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setWindowTitle(QString());
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);

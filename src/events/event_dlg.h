@@ -52,7 +52,7 @@ class TEventDlg : public QDialog {
   int SelectedIndex() const;  // -1 when no entry is selected
   bool CheckName();           // the message box when the name is empty
 
-  void EventContainerClick(int row);
+  void EventContainerClick();
   void BitBtn1Click();
   void BitBtn2Click();
   void BitBtn3Click();

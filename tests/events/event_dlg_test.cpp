@@ -1,6 +1,6 @@
-// The event editor under the offscreen platform, driven as a user drives it: add with
-// Enter, replace, delete with Escape, the empty-name message, the colour selectors, the
-// preview, and the load at creation and save at destruction.
+// The event editor under the offscreen platform, driven as a user drives it: the first
+// opening, add with Enter, replace, delete with Escape, the empty-name message, the colour
+// selectors, the preview, the pickers, and the rules shown as given.
 #include "events/event_dlg.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +219,84 @@ TEST_F(EventDlgTest, AddWithEnterReplaceAndDeleteWithEscape) {
   EXPECT_TRUE(dialog_->isVisible());
 }
 
+// A rule with every field set, so that a control showing it cannot pass for empty.
+TEventClass FullRule(const char* name) {
+  TEventClass rule;
+  rule.EventName = Utf8ToCp932(name);
+  rule.From = "NAM";
+  rule.Substr = Utf8ToCp932("ジャズ");
+  rule.UseRegExp = rule.ShowBalloon = rule.TaskBarFlash = rule.Sound = true;
+  rule.SoundFile = "/tmp/a.wav";
+  rule.LineColoring = rule.LineDisable = rule.Recording = true;
+  rule.LineBGColor = 0x123456;
+  rule.LineFGColor = 0x654321;
+  rule.RecordTo = "/tmp/rec";
+  return rule;
+}
+
+TEST_F(EventDlgTest, FirstOpeningShowsNoRuleAndSelectsNothing) {
+  rules_.Assign({FullRule("一"), FullRule("二")});
+  TEventDlg& dialog = Open();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  List()->setFocus(Qt::TabFocusReason);  // as Tab brings a keyboard user there
+  ASSERT_TRUE(List()->hasFocus());
+  EXPECT_TRUE(List()->selectedItems().isEmpty());
+  for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+    EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
+  for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+    EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+  EXPECT_EQ(Child<TColorDropDown>("AdvColorSelector1")->SelectedColor(), 0xFFFFFF);
+  EXPECT_EQ(Child<TColorDropDown>("AdvTextColorSelector1")->SelectedColor(), 0);
+
+  // Nothing is selected: 置換 and 削除 leave the rules alone, 追加 asks for a name.
+  QTest::mouseClick(Child<QPushButton>("BitBtn2"), Qt::LeftButton);
+  QTest::keyClick(List(), Qt::Key_Escape);
+  EXPECT_EQ(AnswerMessageBox([&] {
+              QTest::mouseClick(Child<QPushButton>("BitBtn1"), Qt::LeftButton);
+            }).second,
+            "イベント名を入力してください。");
+  ASSERT_EQ(rules_.Count(), 2);
+  EXPECT_EQ(rules_.Rule(0), FullRule("一"));
+  EXPECT_EQ(rules_.Rule(1), FullRule("二"));
+
+  // The first arrow key selects the first entry and shows it.
+  QTest::keyClick(List(), Qt::Key_Down);
+  ASSERT_EQ(List()->selectedItems().size(), 1);
+  EXPECT_EQ(List()->row(List()->selectedItems().first()), 0);
+  EXPECT_EQ(Child<QLineEdit>("LabeledEdit1")->text(), "一");
+  QTest::keyClick(List(), Qt::Key_Down);
+  EXPECT_EQ(Child<QLineEdit>("LabeledEdit1")->text(), "二");
+  EXPECT_TRUE(Child<QCheckBox>("CheckBox6")->isChecked());
+}
+
+TEST_F(EventDlgTest, ClickingTheSelectedEntryAgainLoadsItAgain) {
+  rules_.Assign({FullRule("一"), FullRule("二")});
+  Open();
+  Select(1);
+  EXPECT_EQ(Child<QLineEdit>("LabeledEdit1")->text(), "二");
+  Type("LabeledEdit1", "編集中");
+  Child<QCheckBox>("CheckBox2")->setChecked(false);
+  Select(1);
+  EXPECT_EQ(Child<QLineEdit>("LabeledEdit1")->text(), "二");
+  EXPECT_TRUE(Child<QCheckBox>("CheckBox2")->isChecked());
+  EXPECT_EQ(rules_.Rule(1), FullRule("二"));
+}
+
+TEST_F(EventDlgTest, ATypedFieldIsNotAddedToTheFieldList) {
+  Open();
+  Type("LabeledEdit1", "dj");
+  QComboBox* combo = Child<QComboBox>("ComboBox1");
+  combo->setFocus();
+  QTest::keyClicks(combo, "DJ");
+  QTest::keyClick(combo, Qt::Key_Return);  // Enter is 追加's, as in the name box
+  EXPECT_EQ(combo->count(), 16);
+  EXPECT_EQ(combo->findText("DJ"), -1);
+  EXPECT_EQ(combo->currentText(), "DJ");
+  ASSERT_EQ(rules_.Count(), 1);
+  EXPECT_EQ(rules_.Rule(0).From, "DJ");
+}
+
 TEST_F(EventDlgTest, EmptyNameGivesTheMessageAndChangesNothing) {
   Open();
   const auto [title, text] =
@@ -336,13 +414,16 @@ TEST_F(EventDlgTest, SoundFileDialog) {
   EXPECT_TRUE(WhileModal<QFileDialog>([&] { button->click(); }, [&](QFileDialog& dialog) {
     filters = dialog.nameFilters();
     EXPECT_EQ(dialog.selectedNameFilter(), filters.value(0));
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     // Typed into the dialog's name field, as a user may; then its own Open checks.
     auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
     name->setText(QString::fromStdString(sound.string()));
     QMetaObject::invokeMethod(&dialog, "accept");
   }));
-  EXPECT_EQ(filters.size(), 4);
+  // Each pattern list once, as the filter box shows it.
+  EXPECT_EQ(filters, QStringList({"All Files (*.wav *.mp3 *.wma)", "Wave Files (*.wav)",
+                                  "MPEG Audio Layer-3 (*.mp3)", "Windows Media Audio (*.wma)"}));
   EXPECT_EQ(Child<QLineEdit>("Edit3")->text().toStdString(), sound.string());
   // Cancelling changes nothing.
   EXPECT_TRUE(WhileModal<QFileDialog>([&] { button->click(); }, [](QFileDialog& d) { d.reject(); }));
@@ -359,6 +440,7 @@ TEST_F(EventDlgTest, FolderPickerStartsAtTheCurrentFolderThenTheLastChoice) {
   EXPECT_TRUE(WhileModal<QFileDialog>([&] { button->click(); }, [&](QFileDialog& dialog) {
     opened_at = dialog.directory().absolutePath();
     EXPECT_TRUE(dialog.windowTitle().isEmpty());
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     dialog.setDirectory(QString::fromStdString(chosen.string()));  // went into it
     QMetaObject::invokeMethod(&dialog, "accept");
   }));
