@@ -16,7 +16,9 @@
 #include <mutex>
 
 #include "app/desktop_notifier.h"
+#include "app/history_dlg.h"
 #include "app/mpris_service.h"
+#include "app/recordings_dlg.h"
 #include "app/tavimo_application.h"
 #include "audio/media_player_handoff.h"
 #include "events/apply_events.h"
@@ -45,7 +47,8 @@ TForm1::TForm1(TSession& session, QWidget* parent)
     : QMainWindow(parent),
       session_(session),
       table_(session.Table()),
-      rule_actions_(*this, session.Table(), session.Recorder()) {
+      rule_actions_(*this, session.Table(), session.Recorder(), session.History(),
+                    session.DiskGuard()) {
   CreateComponents();
   ConnectComponents();
   FormCreate();
@@ -100,6 +103,8 @@ void TForm1::ConnectComponents() {
   connect(a.ActionGotoNetradi, &QAction::triggered, this, &TForm1::ActionGotoNetradiExecute);
   connect(a.ActionViewSource, &QAction::triggered, this, &TForm1::ActionViewSourceExecute);
   connect(a.ActionGotoHomepage, &QAction::triggered, this, &TForm1::ActionGotoHomepageExecute);
+  connect(a.ActionHistory, &QAction::triggered, this, &TForm1::ActionHistoryExecute);
+  connect(a.ActionRecordings, &QAction::triggered, this, &TForm1::ActionRecordingsExecute);
   // Commands whose windows are not built yet are shown, but cannot be chosen.
   for (QAction* pending : {a.ActionSearch, a.ActionSelectedCopy, a.ActionSelectedSuperCopy,
                            a.ActionSendMail, a.ActionVersion, Panel1->C1})
@@ -210,17 +215,20 @@ void TForm1::ShowSortedRows() {
   ListModel1->Repaint();
 }
 
-void TForm1::ReselectStation() {
+void TForm1::ReselectStation() { SelectStationByKey(std::string(selected_key_)); }
+
+bool TForm1::SelectStationByKey(const std::string& key) {
   int row = -1;
   {
     std::lock_guard lock(table_.Mutex());
-    if (!selected_key_.empty()) row = table_.IndexOf(selected_key_);
+    if (!key.empty()) row = table_.IndexOf(key);
   }
-  if (row < 0) return;
+  if (row < 0) return false;
   const QModelIndex index = ListModel1->index(row, 0);
   ListView1->selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   ListView1->scrollTo(index);
+  return true;
 }
 
 void TForm1::ShowLastUpdate() { StatusBar2->ShowLastUpdate(); }
@@ -403,6 +411,22 @@ void TForm1::ActionEventExecute() {
   EventDlg->exec();
 }
 void TForm1::ActionRefreshExecute() { Timer1Timer(); }
+void TForm1::ActionHistoryExecute() {
+  if (HistoryDlg == nullptr) {
+    HistoryDlg = new THistoryDlg(session_.History(),
+                                 [this](const std::string& key) { return SelectStationByKey(key); }, this);
+    connect(this, &TForm1::HistoryChanged, HistoryDlg, &THistoryDlg::Reload);
+  }
+  HistoryDlg->show();
+  HistoryDlg->raise();
+  HistoryDlg->activateWindow();
+}
+void TForm1::ActionRecordingsExecute() {
+  if (RecordingsDlg == nullptr) RecordingsDlg = new TRecordingsDlg(table_, session_.Recorder(), this);
+  RecordingsDlg->show();
+  RecordingsDlg->raise();
+  RecordingsDlg->activateWindow();
+}
 void TForm1::ActionBrowserONOFFExecute() { Panel4->setVisible(Panel4->isHidden()); }
 void TForm1::ActionGotoNetradiExecute() {
   QDesktopServices::openUrl(QUrl(QString::fromStdString(session_.Options().TopPageUrl())));

@@ -34,6 +34,8 @@ namespace tavimo {
 
 class TEventDlg;
 class TDesktopNotifier;
+class THistoryDlg;
+class TRecordingsDlg;
 class TMprisService;
 
 class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
@@ -50,6 +52,10 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   const std::string& SelectedKey() const { return selected_key_; }
   int SortColumn() const { return sort_column_; }
   int SortDirection() const { return sort_direction_; }
+
+  // Selects the station with `key` in the list and keeps it in sight; false when it is not
+  // on the air.
+  bool SelectStationByKey(const std::string& key);
 
   // --- TSessionWindow
   void EndBegins() override;
@@ -90,6 +96,8 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void ActionExitExecute();
   void ActionEventExecute();
   void ActionRefreshExecute();
+  void ActionHistoryExecute();
+  void ActionRecordingsExecute();
   void ActionBrowserONOFFExecute();
   void ActionGotoNetradiExecute();
   void ActionViewSourceExecute();
@@ -99,6 +107,8 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   // Each rule's balloon as it is shown: in the tray, or as a desktop notification where
   // there is no tray (the test platform has none).
   void BalloonShown(const QString& title, const QString& text);
+  // New lines in the on-air history.
+  void HistoryChanged();
 
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow
@@ -154,6 +164,8 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   QSystemTrayIcon* TrayIcon1 = nullptr;
   TEventDlg* EventDlg = nullptr;  // made on first use
   TMprisService* Mpris = nullptr;  // the player on the session bus
+  THistoryDlg* HistoryDlg = nullptr;  // made on first use
+  TRecordingsDlg* RecordingsDlg = nullptr;  // made on first use
   TDesktopNotifier* Notifier = nullptr;  // balloons where there is no tray; made on first use
 };
 

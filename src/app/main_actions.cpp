@@ -28,7 +28,9 @@ TMainActions::TMainActions(QWidget* owner)
       ActionGotoNetradi(MakeAction(owner, "ActionGotoNetradi", "ねとらじトップへ(&L)...", -1)),
       ActionViewSource(MakeAction(owner, "ActionViewSource", "ヘッドラインのソースを見る(&V)...", -1)),
       ActionGotoHomepage(MakeAction(owner, "ActionGotoHomepage", "作者サイトへ(&A)...", -1)),
-      ActionVersion(MakeAction(owner, "ActionVersion", "バージョン情報(&I)...", -1)) {}
+      ActionVersion(MakeAction(owner, "ActionVersion", "バージョン情報(&I)...", -1)),
+      ActionHistory(MakeAction(owner, "ActionHistory", "放送履歴(&H)...", -1)),
+      ActionRecordings(MakeAction(owner, "ActionRecordings", "録音一覧(&W)...", -1)) {}
 
 QMenuBar* TMainActions::BuildMenuBar(QWidget* parent) const {
   auto* bar = new QMenuBar(parent);
@@ -41,6 +43,8 @@ QMenuBar* TMainActions::BuildMenuBar(QWidget* parent) const {
   edit->addActions({ActionSearch, ActionSelectedCopy, ActionSelectedSuperCopy});
   QMenu* tools = bar->addMenu(QStringLiteral("ツール(&T)"));
   tools->addActions({ActionEvent, ActionRefresh, ActionSendMail, ActionBrowserONOFF});
+  tools->addSeparator();
+  tools->addActions({ActionHistory, ActionRecordings});
   QMenu* help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
   help->addActions({ActionGotoNetradi, ActionViewSource, ActionGotoHomepage, ActionVersion});
   return bar;

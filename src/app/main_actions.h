@@ -1,4 +1,4 @@
-// ActionList1 and the menu bar: the twelve commands with their captions and images, in the
+// ActionList1 and the menu bar: the commands with their captions and images, in the
 // four menus, in order. Tested by tests/app/form1_test.cpp.
 #pragma once
 
@@ -22,6 +22,8 @@ struct TMainActions {
   QAction* ActionViewSource;
   QAction* ActionGotoHomepage;
   QAction* ActionVersion;
+  QAction* ActionHistory;
+  QAction* ActionRecordings;
 
   // ActionMainMenuBar1, 23 high, for the left side of the window.
   QMenuBar* BuildMenuBar(QWidget* parent) const;

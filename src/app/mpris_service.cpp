@@ -124,6 +124,8 @@ TMprisService::TTrack TMprisService::CurrentTrack() const {
   std::unique_lock lock(session_.Table().Mutex(), std::try_to_lock);
   if (!lock.owns_lock()) return track_;  // a merge: the next look
   const int row = session_.Table().IndexOf(track.Key);
+  // A playing station that left the headline still sounds as it was last listed.
+  if (row < 0 && paused_key_.empty()) return track.Key == track_.Key ? track_ : track;
   const TLadioClass& station = row >= 0 ? session_.Table().Record(row) : paused_station_;
   track.Name = std::string(station.FieldValue("NAM"));
   track.Song = std::string(station.FieldValue("SONG"));

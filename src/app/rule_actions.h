@@ -7,7 +7,10 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "app/disk_guard.h"
+#include "app/on_air_history.h"
 #include "audio/stream_recorder.h"
 #include "directory/station_table.h"
 #include "events/event_actions.h"
@@ -19,7 +22,8 @@ class TForm1;
 
 class TRuleActions : public TEventActions {
  public:
-  TRuleActions(TForm1& form, const TStationTable& table, TStreamRecorder& recorder);
+  TRuleActions(TForm1& form, const TStationTable& table, TStreamRecorder& recorder,
+               TOnAirHistory& history, TDiskGuard& disk_guard);
 
   void ShowBalloon(std::string title, std::string text) override;
   void FlashTaskBar() override;
@@ -29,16 +33,21 @@ class TRuleActions : public TEventActions {
   void StartRecording(TLadioClass& station, const std::string& folder) override;
   void StopRecording(TLadioClass& station) override;
   void ShowError(std::string message) override;
+  void Notified(const TEventClass& rule, const TLadioClass& station) override;
 
-  // Posts what the merge gathered to the window in one event; nothing when it is empty.
+  // Adds the merge's notifications to the on-air history and posts what the merge
+  // gathered to the window in one event; nothing when it is empty.
   void EndMerge();
 
  private:
   TForm1& form_;
   const TStationTable& table_;
   TStreamRecorder& recorder_;
-  std::mutex mutex_;  // guards notices_
+  TOnAirHistory& history_;
+  TDiskGuard& disk_guard_;  // automatic recordings only while the disk has room
+  std::mutex mutex_;  // guards notices_ and on_air_
   TMergeNotices notices_;
+  std::vector<TOnAirEntry> on_air_;
 };
 
 }  // namespace tavimo

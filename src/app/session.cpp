@@ -23,6 +23,7 @@ TSession::TSession(TProgramOptions options, TAudioOutput output)
     : options_(std::move(options)),
       folders_(FindProgramFolders(options_)),
       store_(EventsFileName(folders_.ProgramFolder)),
+      history_(folders_.ProgramFolder + "history.tsv"),
       recorder_(folders_.RecordingFolder),
       alert_player_(std::make_unique<TAlertPlayer>()),
       player_(std::make_unique<TStreamPlayer>(std::move(output), nullptr)) {

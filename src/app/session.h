@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/disk_guard.h"
+#include "app/on_air_history.h"
 #include "app/program_folders.h"
 #include "app/program_options.h"
 #include "app/session_window.h"
@@ -44,6 +46,8 @@ class TSession {
   TStreamPlayer& Player() { return *player_; }
   TStreamRecorder& Recorder() { return recorder_; }
   TAlertPlayer& AlertPlayer() { return *alert_player_; }
+  TOnAirHistory& History() { return history_; }
+  TDiskGuard& DiskGuard() { return disk_guard_; }
 
   // What failed before a window could show it (an unreadable Events.ini), UTF-8.
   const std::vector<std::string>& StartErrors() const { return start_errors_; }
@@ -76,6 +80,8 @@ class TSession {
   TStationTable table_;
   TEventList rules_;
   TEventStore store_;
+  TOnAirHistory history_;
+  TDiskGuard disk_guard_;
   std::vector<std::string> start_errors_;
   TStreamRecorder recorder_;
   std::unique_ptr<TAlertPlayer> alert_player_;

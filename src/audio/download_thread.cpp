@@ -102,16 +102,21 @@ class RecordingFile {
   bool wrote_ = false;    // at least one byte
 };
 
+void SetPath(TDownloadThread::State& state, const std::string& path) {
+  std::lock_guard lock(state.path_mutex);
+  state.path = path;
+}
+
 // The GET's receiver, owner of the file. With `create_on_200` the file is created only once
 // the response's status is known to be 200 (the HEAD was rejected, so the GET decides).
 class FileSink : public HttpStreamSink {
  public:
   FileSink(RecordingFile file, std::function<std::string(int)> name_for, bool create_on_200,
-           std::atomic<std::chrono::steady_clock::rep>& last_byte)
+           TDownloadThread::State& state)
       : file_(std::move(file)),
         name_for_(std::move(name_for)),
         create_on_200_(create_on_200),
-        last_byte_(last_byte) {}
+        state_(state) {}
 
   void OnResponse(long status, const std::vector<std::string>&) override {
     if (!create_on_200_) return;
@@ -120,12 +125,17 @@ class FileSink : public HttpStreamSink {
     } else if (!file_.Create(name_for_)) {
       accepted_ = false;
       create_error_ = errno;
+    } else {
+      SetPath(state_, file_.Path());
     }
   }
   bool OnData(std::string_view bytes) override {
     if (!accepted_) return false;
-    last_byte_ = std::chrono::steady_clock::now().time_since_epoch().count();
-    if (file_.Write(bytes)) return true;
+    state_.last_byte = std::chrono::steady_clock::now().time_since_epoch().count();
+    if (file_.Write(bytes)) {
+      state_.bytes += bytes.size();
+      return true;
+    }
     write_error_ = errno;
     return false;
   }
@@ -141,7 +151,7 @@ class FileSink : public HttpStreamSink {
   bool accepted_ = true;
   int create_error_ = 0;
   int write_error_ = 0;
-  std::atomic<std::chrono::steady_clock::rep>& last_byte_;
+  TDownloadThread::State& state_;
 };
 
 bool RejectsHead(long status) { return status == 400 || status == 405 || status == 501; }
@@ -183,8 +193,8 @@ void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& 
     std::filesystem::create_directories(job.Folder, ignored);
   }
   // The stall watch: no byte since the start or the last one for the job's StallTimeout.
-  std::atomic<std::chrono::steady_clock::rep> last_byte{
-      std::chrono::steady_clock::now().time_since_epoch().count()};
+  std::atomic<std::chrono::steady_clock::rep>& last_byte = state.last_byte;
+  last_byte = std::chrono::steady_clock::now().time_since_epoch().count();
   bool stalled = false;
   const std::function<bool()> cancelled = [&state, &job, &last_byte, &stalled] {
     if (state.stop.load()) return true;
@@ -207,7 +217,8 @@ void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& 
     ReportFailure(job, "録音ファイルを作成できません", name_for(1), error);
     return;
   }
-  FileSink sink(std::move(file), name_for, head_rejected, last_byte);
+  if (!head_rejected) SetPath(state, file.Path());
+  FileSink sink(std::move(file), name_for, head_rejected, state);
   try {
     http.GetStreamed(job.Url, sink, cancelled);
   } catch (const HttpError&) {
@@ -276,6 +287,19 @@ void TDownloadThread::RequestStop() { state_->stop = true; }
 bool TDownloadThread::Ended() const { return state_->ended; }
 
 bool TDownloadThread::StopRequested() const { return state_->stop; }
+
+TDownloadThread::Progress TDownloadThread::ReadProgress() const {
+  Progress progress;
+  {
+    std::lock_guard lock(state_->path_mutex);
+    progress.Path = state_->path;
+  }
+  progress.Bytes = state_->bytes;
+  progress.Started = state_->started;
+  progress.LastByte = std::chrono::steady_clock::time_point(
+      std::chrono::steady_clock::duration(state_->last_byte.load()));
+  return progress;
+}
 
 bool TDownloadThread::WaitForAllThreads(std::chrono::milliseconds timeout) {
   std::unique_lock lock(threads_mutex);

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "audio/recording_failure_report.h"
@@ -60,10 +62,23 @@ class TDownloadThread : public TStationRecorder {
   // no recording outlives the HTTP library; tests use it to end clean.
   static bool WaitForAllThreads(std::chrono::milliseconds timeout);
 
+  // What a recording has done so far, for the recordings window.
+  struct Progress {
+    std::string Path;  // UTF-8; empty until the file exists
+    std::uint64_t Bytes = 0;
+    std::chrono::steady_clock::time_point Started, LastByte;  // LastByte: Started before any
+  };
+  Progress ReadProgress() const;
+
   struct State {
     std::atomic<bool> running{false};
     std::atomic<bool> stop{false};
     std::atomic<bool> ended{false};
+    std::atomic<std::uint64_t> bytes{0};
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    std::atomic<std::chrono::steady_clock::rep> last_byte{started.time_since_epoch().count()};
+    mutable std::mutex path_mutex;  // guards path
+    std::string path;
   };
 
  private:

@@ -39,6 +39,7 @@ void Notify(const TEventClass& rule, TEventActions& actions, std::string& alert_
     }
     station.Notified = true;  // a missing file still counts as notified
   }
+  if (station.Notified) actions.Notified(rule, station);
 }
 
 }  // namespace

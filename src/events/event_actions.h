@@ -10,6 +10,7 @@
 namespace tavimo {
 
 class TLadioClass;
+class TEventClass;
 
 class TEventActions {
  public:
@@ -33,6 +34,9 @@ class TEventActions {
 
   // A message (UTF-8) for the status bar's last panel: a rule's invalid pattern.
   virtual void ShowError(std::string message) = 0;
+
+  // After `rule`'s notifications for `station` (balloon, flash or sound) were given.
+  virtual void Notified(const TEventClass& /*rule*/, const TLadioClass& /*station*/) {}
 };
 
 }  // namespace tavimo

@@ -308,7 +308,7 @@ TEST_F(Form1Test, AnExceptionInAHandlerEndsInPanelFive) {
 }
 
 // "-" marks a command whose window is not built: shown, but disabled rather than silent.
-TEST_F(Form1Test, MenusHoldTheTwelveCommandsInOrder) {
+TEST_F(Form1Test, MenusHoldTheCommandsInOrder) {
   QStringList menus;
   for (QAction* menu : Child<QMenuBar>("ActionMainMenuBar1")->actions()) {
     QStringList entry{menu->text()};
@@ -322,7 +322,7 @@ TEST_F(Form1Test, MenusHoldTheTwelveCommandsInOrder) {
                        U("編集(&E)|検索(&S)...*-|選択ラジオの情報をコピー(&C)...*-|"
                          "選択ラジオの情報をすべてコピー(&E)*-"),
                        U("ツール(&T)|イベント設定(&E)...*|番組表を更新(&R)*|"
-                         "一言メッセージ(&M)...*-|ブラウザのON/OFF(&B)"),
+                         "一言メッセージ(&M)...*-|ブラウザのON/OFF(&B)||放送履歴(&H)...|録音一覧(&W)..."),
                        U("ヘルプ(&H)|ねとらじトップへ(&L)...|ヘッドラインのソースを見る(&V)...|"
                          "作者サイトへ(&A)...|バージョン情報(&I)...-"),
                    }));

@@ -162,6 +162,23 @@ TEST_F(ApplyEventsTest, SoundPathAndNotifiedMarks) {
   EXPECT_FALSE(unmatched.Notified);
 }
 
+TEST_F(ApplyEventsTest, TheNotifyingRuleIsToldOnceAfterItsNotifications) {
+  TStationTable table;
+  RecordingActions actions(table);
+  actions.log_notified = true;
+  TEventList rules;
+  TEventClass colour = Colour(Rule("a"));
+  colour.EventName = "colour";
+  TEventClass flash = Flash(Rule("a"));
+  flash.EventName = "flash";
+  rules.Assign({colour, flash, Balloon(Rule("a"))});
+  TLadioClass station;
+  station.Fields = {"NAM=a"};
+  std::string alert_sound_path;
+  for (int merge = 0; merge < 2; ++merge) ApplyEvents(rules, actions, alert_sound_path, station);
+  EXPECT_EQ(actions.Calls(), (std::vector<std::string>{"flash", "notified flash a"}));
+}
+
 // Recordings started in this merge count towards the limit before their work has begun.
 TEST_F(ApplyEventsTest, RecordingsNotYetBegunCountTowardsTheLimit) {
   TStationTable table;

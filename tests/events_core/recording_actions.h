@@ -11,6 +11,7 @@
 
 #include "directory/station_table.h"
 #include "events/event_actions.h"
+#include "events/event_class.h"
 
 namespace tavimo::testing {
 
@@ -53,8 +54,12 @@ class RecordingActions : public TEventActions {
     station.StopRecording();
   }
   void ShowError(std::string message) override { Log("error " + message); }
+  void Notified(const TEventClass& rule, const TLadioClass& station) override {
+    if (log_notified) Log("notified " + rule.EventName + " " + std::string(station.FieldValue("NAM")));
+  }
 
   bool starts_unbegun = false;  // the recordings started stay before their work begins
+  bool log_notified = false;    // Notified is logged too
 
   std::vector<std::string> Calls() const {
     std::lock_guard lock(mutex_);

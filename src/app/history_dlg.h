@@ -1,0 +1,43 @@
+// THistoryDlg: the on-air history as a table (時刻, イベント, 番組名, ジャンル, DJ), newest first,
+// sorted by a click on a header and narrowed by a search text; a double click or Return
+// selects the station in the main list when it is on the air. Non-modal; it reloads when
+// the history grows. Tested by tests/app/history_dlg_test.cpp.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <functional>
+#include <string>
+
+#include "app/on_air_history.h"
+
+namespace tavimo {
+
+class THistoryDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `select` selects a station by its key in the main list; false when it is not listed.
+  THistoryDlg(const TOnAirHistory& history, std::function<bool(const std::string&)> select,
+              QWidget* parent = nullptr);
+
+  // Reads history.tsv again.
+  void Reload();
+
+ private:
+  void SelectRow(const QModelIndex& index);
+
+  const TOnAirHistory& history_;
+  std::function<bool(const std::string&)> select_;
+  QLineEdit* Search = nullptr;
+  QTableView* List = nullptr;
+  QLabel* Status = nullptr;
+  QStandardItemModel* model_ = nullptr;
+  QSortFilterProxyModel* filter_ = nullptr;
+};
+
+}  // namespace tavimo
