@@ -41,10 +41,11 @@ class TChoiceKeys : public QObject {
       : QObject(parent), choices_(choices) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched == parent()) column_ = 0;  // each opening anew
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const int last = static_cast<int>(choices_.size()) - 1;  // その他...
-    int at = Focused();
+    int at = IndexOf(watched);
     if (at < 0) return false;
     if (at > 0 && at < last) column_ = (at - 1) % kColumns;
     switch (key->key()) {
@@ -70,9 +71,9 @@ class TChoiceKeys : public QObject {
  private:
   static constexpr int kColumns = 8;
 
-  int Focused() const {
+  int IndexOf(const QObject* choice) const {
     for (std::size_t i = 0; i < choices_.size(); ++i)
-      if (choices_[i]->hasFocus()) return static_cast<int>(i);
+      if (choices_[i] == choice) return static_cast<int>(i);
     return -1;
   }
 
@@ -265,7 +266,10 @@ TAdvTextColorSelector::TAdvTextColorSelector(QWidget* parent) : TColorDropDown(0
     if (color.isValid()) Pick(RuleColorValue(color));
   });
   choices_.push_back(other_button);
-  DropDown()->installEventFilter(new TChoiceKeys(choices_, DropDown()));
+  // On the buttons themselves: a button takes the arrows for its own focus moves.
+  auto* keys = new TChoiceKeys(choices_, DropDown());
+  for (QAbstractButton* choice : choices_) choice->installEventFilter(keys);
+  DropDown()->installEventFilter(keys);
 }
 
 QWidget* TAdvTextColorSelector::PrepareChoice() {
