@@ -24,6 +24,8 @@ int RunWindows(const tavimo::TProgramOptions& options, bool& recordings_ended) {
     tavimo::TForm1 form(session);
     tavimo::TSignalClose close_on_signal([&form] { form.close(); });
     form.show();
+    // The keyboard goes to the new window, also where no window manager hands it over.
+    form.activateWindow();
     code = QApplication::exec();
     session.End();
   }
