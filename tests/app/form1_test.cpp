@@ -2,8 +2,9 @@
 // the first download on show, rows in table order, selection and the detail panel across
 // refreshes, column-click sorting and the highlight after it, the scroll place across a
 // refresh, the status panels, exceptions escaping handlers, the menus, 再生 and 録音
-// following the player and the recorder (an icecast2 stream, a stalled one), and shutdown
-// waiting for a running download.
+// following the player and the recorder (an icecast2 stream, a stalled one), shutdown
+// waiting for a running download, and the keyboard: the Tab order, the row keys, Return and
+// a double click playing a row, Space and the shortcuts on 再生 and 録音.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

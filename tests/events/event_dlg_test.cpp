@@ -1,6 +1,6 @@
 // The event editor under the offscreen platform, driven as a user drives it: add with
-// Enter, replace, delete with Escape, the empty-name message, the colour selectors, the
-// preview, and the load at creation and save at destruction.
+// Enter, replace, delete with Escape, the empty-name message, the colour selectors (by mouse
+// and by keyboard), the preview, and the load at creation and save at destruction.
 #include "events/event_dlg.h"
 
 #include <gtest/gtest.h>
