@@ -70,6 +70,7 @@ void TForm1::ConnectComponents() {
           &TForm1::OnSelectionChanged);
   connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
           &TForm1::ListView1ColumnClick);
+  connect(ListView1, &TStationListView::PlayRowRequested, this, &TForm1::ListView1PlayRow);
   // toggled, so that a screen reader's toggle action runs the handler as a click does; the
   // state set from code goes through SetDown, which runs none.
   connect(ToolPlay, &QToolButton::toggled, this, &TForm1::ToolPlayClick);
@@ -334,17 +335,28 @@ void TForm1::ToolPlayClick() {
   // The player gets a copy of the fields, so the merge is not held up. A click during a
   // merge is not taken.
   std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+  TStreamPlayer& player = session_.Player();
   if (!lock.owns_lock()) {
-    SetDown(ToolPlay, !down);
+    SetDown(ToolPlay, player.State() != TPlayState::Idle || !player.PlayingKey().empty());
     return;
   }
   TLadioClass selected;
   const bool has_selection = selected_station_ != nullptr;
   if (has_selection) selected.Fields = selected_station_->Fields;
   lock.unlock();
-  TStreamPlayer& player = session_.Player();
   SetDown(ToolPlay, player.ToolPlayClick(down, has_selection ? &selected : nullptr, selected_key_));
   ListModel1->SetPlayingKey(player.PlayingKey());
+}
+
+void TForm1::ListView1PlayRow(int row) {
+  {
+    std::unique_lock lock(table_.Mutex(), std::try_to_lock);  // not during a merge
+    if (!lock.owns_lock() || row < 0 || row >= table_.Count() || table_.Key(row) != selected_key_)
+      return;
+  }
+  if (session_.Player().Sounds(selected_key_)) return;
+  SetDown(ToolPlay, true);
+  ToolPlayClick();
 }
 
 void TForm1::ToolRecordClick() {

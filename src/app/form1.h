@@ -28,6 +28,7 @@
 #include "stationlist/detail_panel.h"
 #include "stationlist/station_delegate.h"
 #include "stationlist/station_list_model.h"
+#include "stationlist/station_list_view.h"
 #include "stationlist/status_bar.h"
 
 namespace tavimo {
@@ -80,6 +81,9 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void UpdateStatus();
   void ListView1SelectItem(int row);
   void ListView1ColumnClick(int column);
+  // Return or a double click on a row: plays it as 再生 does; a station that already
+  // plays (or opens) goes on.
+  void ListView1PlayRow(int row);
   void ApplicationEvents1Exception(const QString& message);
 
   void ToolPlayClick();
@@ -145,7 +149,7 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   QWidget* Panel3 = nullptr;
   QMenuBar* ActionMainMenuBar1 = nullptr;
   QSplitter* Splitter3 = nullptr;
-  QTableView* ListView1 = nullptr;
+  TStationListView* ListView1 = nullptr;
   TStationListModel* ListModel1 = nullptr;
   TStationDelegate* ListDelegate = nullptr;
   TBrowserPane* Panel4 = nullptr;

@@ -25,6 +25,7 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, const char* capti
   button->setFixedSize(32, 43);
   button->setCheckable(toggle);
   button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::StrongFocus);  // a tool bar's buttons take no focus otherwise
   return button;
 }
 
@@ -35,8 +36,8 @@ QTimer* MakeTimer(QObject* parent, const char* name, int interval_ms) {
   return timer;
 }
 
-QTableView* MakeStationList(QWidget* parent) {
-  auto* list = new QTableView(parent);
+TStationListView* MakeStationList(QWidget* parent) {
+  auto* list = new TStationListView(parent);
   list->setObjectName(QStringLiteral("ListView1"));
   list->setAccessibleName(QStringLiteral("番組表"));
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -151,6 +152,16 @@ void TForm1::CreateComponents() {
   TrayIcon1 = new QSystemTrayIcon(ApplicationIcon(), this);
   TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
   TrayIcon1->setToolTip(QStringLiteral("TipHelp"));
+
+  // Tab goes from the list to the field list, the buttons and the slider; the boxes above
+  // the field list hold its values again and take the focus by the mouse only.
+  for (QPlainTextEdit* memo : {Panel1->Memo1, Panel1->Memo2, Panel1->Memo3, Panel1->Memo4})
+    memo->setFocusPolicy(Qt::ClickFocus);
+  const QList<QWidget*> chain{ListView1, Panel1->ListView2, ToolWMPPlay, ToolPlay, ToolRecord, TrackBar1};
+  for (qsizetype i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+  ToolPlay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  ToolRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  ListView1->setFocus();
 
   move(334, 92);
   resize(kClientWidth, kClientHeight);

@@ -29,6 +29,8 @@ int RunWindows(const tavimo::TProgramOptions& options, tavimo::TSingleInstance& 
     QObject::connect(&instance, &tavimo::TSingleInstance::RaiseRequested, &form,
                      &tavimo::TForm1::BringToFront);
     form.show();
+    // The keyboard goes to the new window, also where no window manager hands it over.
+    form.activateWindow();
     code = QApplication::exec();
     session.End();
   }

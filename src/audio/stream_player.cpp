@@ -104,6 +104,11 @@ void TStreamPlayer::OnStreamEvent(TStreamHandle handle, TStreamEvent event, cons
   if (repaint_list_) repaint_list_();
 }
 
+bool TStreamPlayer::Sounds(std::string_view key) const {
+  return (state_ == TPlayState::Playing && playing_key_ == key) ||
+         (state_ == TPlayState::Connecting && opening_key_ == key);
+}
+
 void TStreamPlayer::SetState(TPlayState state) {
   if (state == state_) return;
   state_ = state;

@@ -49,6 +49,8 @@ class TStreamPlayer : public QObject {
   // The spectrum graph's reading: false when nothing plays (no stream, or it is not active).
   bool GetFFT(std::span<float, kFftBins> magnitudes);
 
+  // True while the stream of the station `key` plays or opens.
+  bool Sounds(std::string_view key) const;
   TPlayState State() const { return state_; }
   TStreamHandle PlayStream() const { return play_stream_; }
   std::string PlayingKey() const { return playing_key_; }

@@ -2,12 +2,14 @@
 // the first download on show, rows in table order, selection and the detail panel across
 // refreshes, column-click sorting and the highlight after it, the scroll place across a
 // refresh, the status panels, exceptions escaping handlers, the menus, 再生 and 録音
-// following the player and the recorder (an icecast2 stream, a stalled one), and shutdown
-// waiting for a running download.
+// following the player and the recorder (an icecast2 stream, a stalled one), shutdown
+// waiting for a running download, and the keyboard: the Tab order, the row keys, Return and
+// a double click playing a row, Space and the shortcuts on 再生 and 録音.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
@@ -516,6 +518,122 @@ TEST_F(Form1Test, DestroyingTheWindowWhileTheMergeWaitsForAStepIsClean) {
   observed.form.reset();  // the merge's steps run, and paint, before the widgets go
   EXPECT_FALSE(observed.session->ListThreadRunning());
   EXPECT_EQ(observed.session->Table().Count(), 3);
+}
+
+// --- keyboard use
+
+class Form1KeysTest : public Form1Test {
+ protected:
+  void ShowActiveAndWait() {
+    ShowAndWait();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+  // A key pressed and released where the focus is, as the keyboard does.
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+  }
+  QString FocusName() {
+    return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString();
+  }
+  void SelectByKeys(int row) {
+    Child<QTableView>("ListView1")->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Home);
+    for (int i = 0; i < row; ++i) Press(Qt::Key_Down);
+    ASSERT_EQ(form->SelectedKey(), session->Table().Key(row));
+  }
+  bool Plays(int row) {
+    return session->Player().State() == TPlayState::Playing &&
+           session->Player().PlayingKey() == session->Table().Key(row);
+  }
+};
+
+TEST_F(Form1KeysTest, TabAndShiftTabWalkTheListTheFieldListTheButtonsAndTheSlider) {
+  server->Serve(Headline({Named("a"), Named("b"), Named("c")}));
+  ShowActiveAndWait();
+  EXPECT_EQ(FocusName(), "ListView1");
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down);
+  EXPECT_EQ(form->SelectedKey(), session->Table().Key(1));
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo1->toPlainText(), "b");
+  const QStringList chain{"ListView2", "ToolWMPPlay", "ToolPlay", "ToolRecord", "TrackBar1", "ListView1"};
+  for (const QString& next : chain) {
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), next);
+  }
+  for (qsizetype i = chain.size() - 2; i >= -1; --i) {  // back round to the list
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(FocusName(), chain[(i + chain.size()) % chain.size()]);
+  }
+  EXPECT_EQ(form->SelectedKey(), session->Table().Key(1));  // Tab never changed the station
+  Press(Qt::Key_End);  // the last row, and the panel shows it
+  EXPECT_EQ(form->SelectedKey(), session->Table().Key(2));
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo1->toPlainText(), "a");
+  // The slider follows the arrows and the Page keys.
+  Child<QSlider>("TrackBar1")->setFocus(Qt::TabFocusReason);
+  Press(Qt::Key_Right);
+  EXPECT_EQ(Child<QSlider>("TrackBar1")->value(), 51);
+  Press(Qt::Key_PageDown);
+  EXPECT_EQ(Child<QSlider>("TrackBar1")->value(), 41);
+}
+
+TEST_F(Form1KeysTest, ReturnAndADoubleClickPlayTheRowAsPlayDoes) {
+  fixtures::IcecastServer icecast;
+  const std::string port = std::to_string(icecast.Port());
+  server->Serve(Headline({{"mp3", "127.0.0.1", port, fixtures::IcecastServer::kMp3Mount, {{"TYPE", "audio/mpeg"}}},
+                          {"aac", "127.0.0.1", port, fixtures::IcecastServer::kAacMount, {{"TYPE", "audio/aac"}}}}));
+  ShowActiveAndWait();
+  const int mp3 = static_cast<int>(Column(1).indexOf("mp3"));
+  const int aac = static_cast<int>(Column(1).indexOf("aac"));
+  auto* play = Child<QToolButton>("ToolPlay");
+  SelectByKeys(mp3);
+  Press(Qt::Key_Return);
+  EXPECT_TRUE(play->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Plays(mp3); }, kBoundMs));
+  const TStreamHandle first = session->Player().PlayStream();
+  Press(Qt::Key_Return);  // the station that plays goes on
+  EXPECT_TRUE(play->isChecked());
+  EXPECT_EQ(session->Player().PlayStream(), first);
+  EXPECT_TRUE(Plays(mp3));
+
+  // A double click on another row plays that one instead.
+  auto* list = Child<QTableView>("ListView1");
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(form->ListModel().index(aac, 1)).center());
+  EXPECT_EQ(form->SelectedKey(), session->Table().Key(aac));
+  EXPECT_TRUE(play->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Plays(aac); }, kBoundMs));
+  EXPECT_EQ(session->Player().Engine().ChannelIsActive(first), TChannelState::Stopped);
+  EXPECT_TRUE(form->ListModel().data(form->ListModel().index(aac, 0), TStationListModel::PlayingRole).toBool());
+
+  // 再生 reached by Tab and released by Space stops the sound; Ctrl+P presses it again.
+  list->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 3; ++i) Press(Qt::Key_Tab);
+  ASSERT_EQ(FocusName(), "ToolPlay");
+  Press(Qt::Key_Space);
+  EXPECT_FALSE(play->isChecked());
+  EXPECT_EQ(session->Player().State(), TPlayState::Idle);
+  EXPECT_EQ(session->Player().PlayingKey(), "");
+  Press(Qt::Key_P, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Plays(aac); }, kBoundMs));
+  EXPECT_TRUE(play->isChecked());
+
+  // 録音 the same way: Space starts and ends a recording, and Ctrl+R does too.
+  auto* record = Child<QToolButton>("ToolRecord");
+  Press(Qt::Key_Tab);
+  ASSERT_EQ(FocusName(), "ToolRecord");
+  const TLadioClass* station = form->SelectedStation();
+  Press(Qt::Key_Space);
+  EXPECT_TRUE(record->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return station->IsRecording(); }, kBoundMs));
+  Press(Qt::Key_Space);
+  EXPECT_FALSE(record->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !station->IsRecording(); }, kBoundMs));
+  Press(Qt::Key_R, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return record->isChecked(); }, kBoundMs));
+  Press(Qt::Key_R, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !record->isChecked(); }, kBoundMs));
 }
 
 }  // namespace

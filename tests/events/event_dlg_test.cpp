@@ -1,6 +1,6 @@
 // The event editor under the offscreen platform, driven as a user drives it: the first
 // opening, add with Enter, replace, delete with Escape, the empty-name message, the colour
-// selectors, the preview, the pickers, and the rules shown as given.
+// selectors (by mouse and by keyboard), the preview, the pickers, and the rules shown as given.
 #include "events/event_dlg.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -474,6 +475,121 @@ TEST_F(EventDlgTest, PreviewWaitsOutAMerge) {
   merge.Release();
   // The next tick of the preview's timer (every second) counts again.
   QTRY_COMPARE_WITH_TIMEOUT(Preview(), QString("一致する番組: 2（ジャズ1、ジャズ2）"), 5000);
+}
+
+// --- the colour selectors from the keyboard
+
+class EventDlgKeysTest : public EventDlgTest {
+ protected:
+  void OpenActive() {
+    Open();
+    dialog_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+  }
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+  }
+  QString FocusName() {
+    return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString();
+  }
+};
+
+TEST_F(EventDlgKeysTest, TheTextColourSelectorWorksWithArrowsReturnAndSpace) {
+  OpenActive();
+  auto* selector = Child<TColorDropDown>("AdvTextColorSelector1");
+  QSignalSpy picked(selector, &TColorDropDown::Select);
+  struct Case {
+    Qt::Key opener;
+    std::vector<Qt::Key> keys;  // in the drop-down, the last one picks or closes
+    int picks;
+    std::int32_t color;  // 0x00BBGGRR
+  } const cases[] = {
+      {Qt::Key_Return, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}, 1, 0x003399},  // #993300
+      {Qt::Key_Space, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Space}, 1, 0x0000FF},
+      {Qt::Key_Down, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up, Qt::Key_Return}, 1, 0},
+      {Qt::Key_Return, {Qt::Key_Up, Qt::Key_Left, Qt::Key_Return}, 1, 0},  // デフォルト stays
+      // Down past the last row reaches その他..., Up comes back to the same column.
+      {Qt::Key_Return, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+                        Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}, 1, 0x99CCFF},  // #FFCC99
+      {Qt::Key_Return, std::vector<Qt::Key>(40, Qt::Key_Right), 0, 0},
+      {Qt::Key_Return, {Qt::Key_Right, Qt::Key_Escape}, 0, 0},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    selector->SetSelectedColor(0);
+    picked.clear();
+    selector->setFocus(Qt::TabFocusReason);
+    Press(c.opener);
+    QWidget* drop_down = selector->findChild<QPushButton*>("DefaultColor")->window();
+    ASSERT_TRUE(drop_down->isVisible()) << i;
+    EXPECT_EQ(FocusName(), "DefaultColor") << i;  // the colour it shows
+    for (Qt::Key key : c.keys) Press(key);
+    if (c.keys.size() == 40) {  // the last colour, and no further
+      EXPECT_EQ(FocusName(), "Palette39");
+      Press(Qt::Key_Right);
+      EXPECT_EQ(FocusName(), "OtherColor");
+      Press(Qt::Key_Right);
+      EXPECT_EQ(FocusName(), "OtherColor");
+      Press(Qt::Key_Escape);
+    }
+    EXPECT_EQ(picked.count(), c.picks) << i;
+    EXPECT_EQ(selector->SelectedColor(), c.color) << i;
+    EXPECT_FALSE(drop_down->isVisible()) << i;
+    EXPECT_EQ(FocusName(), "AdvTextColorSelector1") << i;  // back on the selector
+  }
+  // Opened again, the focus stands on the colour shown.
+  selector->SetSelectedColor(0x003399);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(FocusName(), "Palette1");
+  Press(Qt::Key_Escape);
+}
+
+TEST_F(EventDlgKeysTest, TheSpectrumWorksWithArrowsReturnAndSpace) {
+  OpenActive();
+  auto* selector = Child<TColorDropDown>("AdvColorSelector1");
+  auto* spectrum = selector->findChild<TColorSpectrum*>("Spectrum");
+  ASSERT_NE(spectrum, nullptr);
+  QSignalSpy picked(selector, &TColorDropDown::Select);
+  selector->setFocus(Qt::TabFocusReason);
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(spectrum->isVisible());
+  EXPECT_EQ(FocusName(), "Spectrum");
+  EXPECT_EQ(spectrum->Cursor(), QPoint(0, 0));  // white, the colour shown, is at the top
+  Press(Qt::Key_Left);  // no further than the edge
+  Press(Qt::Key_Up);
+  EXPECT_EQ(spectrum->Cursor(), QPoint(0, 0));
+  for (int i = 0; i < 10; ++i) Press(Qt::Key_Down);
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Right, Qt::ShiftModifier);
+  const QPoint at(2 * TColorSpectrum::kArrowStep + 1, 10 * TColorSpectrum::kArrowStep);
+  EXPECT_EQ(spectrum->Cursor(), at);
+  EXPECT_EQ(spectrum->accessibleDescription(), spectrum->ColorAt(at).name(QColor::HexRgb).toUpper());
+  Press(Qt::Key_Return);
+  EXPECT_EQ(picked.count(), 1);
+  EXPECT_EQ(RuleColor(selector->SelectedColor()), spectrum->ColorAt(at));
+  EXPECT_FALSE(spectrum->isVisible());
+  EXPECT_EQ(FocusName(), "AdvColorSelector1");
+  EXPECT_EQ(Child<QLabel>("Panel1")->palette().color(QPalette::Window), spectrum->ColorAt(at));
+
+  // Space opens it on the colour shown, and picks; Escape closes it and picks nothing.
+  Press(Qt::Key_Space);
+  ASSERT_TRUE(spectrum->isVisible());
+  EXPECT_EQ(spectrum->ColorAt(spectrum->Cursor()), spectrum->ColorAt(at));
+  Press(Qt::Key_Up);
+  const QColor above = spectrum->ColorAt(spectrum->Cursor());
+  Press(Qt::Key_Space);
+  EXPECT_EQ(picked.count(), 2);
+  EXPECT_EQ(RuleColor(selector->SelectedColor()), above);
+  Press(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(spectrum->isVisible());
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Escape);
+  EXPECT_FALSE(spectrum->isVisible());
+  EXPECT_EQ(picked.count(), 2);
+  EXPECT_EQ(RuleColor(selector->SelectedColor()), above);
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// ListView1, the station list as the keyboard and the mouse drive it: Tab leaves the list,
+// the arrows, Home/End and the Page keys move the selected row (Home and End to the first
+// and last row), and Return, Enter or a double click on a row ask for that row to play.
+// Tested by tests/stationlist/station_list_view_test.cpp and tests/app/form1_test.cpp.
+#pragma once
+
+#include <QTableView>
+
+namespace tavimo {
+
+class TStationListView : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit TStationListView(QWidget* parent = nullptr);
+
+ signals:
+  // Return or Enter on the current row, or a double click on a row; the row is the
+  // selected one by then.
+  void PlayRowRequested(int row);
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void SelectRow(int row);
+};
+
+}  // namespace tavimo

@@ -1,0 +1,132 @@
+#!/usr/bin/python3
+"""End to end with the keyboard only: the real tavimo binary, from its start, driven by keys
+that the accessibility bus synthesizes as the X server's own (XTest), nothing clicked.
+
+The station list has the focus when the window comes up; Home and Down select the MP3
+station of audio_fixture_servers' icecast2, Return plays it (heard on the PulseAudio null
+sink's monitor, the row marked as playing), Tab reaches 再生 and Space releases it
+(silence), Tab reaches 録音 and Space records into Rec/ in the program folder until Space
+releases it again, after which the file stops growing. SIGTERM ends the program with exit
+code 0. Re-runs itself under dbus-run-session on an Xvfb display of its own; every wait is
+bounded.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import e2e_support as e2e
+from play_end_to_end import BUTTON, STATIONS, find, headline, monitor_level
+
+# X keysyms
+TAB, RETURN, HOME, DOWN, SPACE = 0xFF09, 0xFF0D, 0xFF50, 0xFF54, 0x20
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tavimo", required=True)
+    parser.add_argument("--servers", required=True)
+    parser.add_argument("--directory-server", required=True)
+    return parser.parse_args()
+
+
+def inner(arguments):
+    import pyatspi  # Debian's python3-pyatspi
+
+    pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the program
+    folder = tempfile.mkdtemp(prefix="tavimo-keys-")
+    servers = directory = program = None
+    try:
+        servers, port, pulse = e2e.start_audio_servers(arguments.servers)
+        headline_file = os.path.join(folder, "headline.dat")
+        with open(headline_file, "wb") as f:
+            f.write(headline(port))
+        directory, directory_port = e2e.start_server(arguments.directory_server, headline_file)
+
+        tavimo = os.path.join(folder, "tavimo")
+        shutil.copy2(arguments.tavimo, tavimo)
+        env = dict(e2e.program_environment(), PULSE_SERVER=pulse, PULSE_SINK="nullsink")
+        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % directory_port],
+                                   env=env)
+
+        table = e2e.wait_for(lambda: find(pyatspi, program.pid, ("table",), "番組表"), "the station list")
+        play = e2e.wait_for(lambda: find(pyatspi, program.pid, BUTTON, "再生"), "再生")
+        record = e2e.wait_for(lambda: find(pyatspi, program.pid, BUTTON, "録音"), "録音")
+        e2e.wait_for(lambda: table.queryTable().nRows == len(STATIONS), "the stations in the list")
+        quiet = monitor_level(pulse, 0.5)
+
+        def press(keysym, times=1):
+            for _ in range(times):
+                pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+        def has(node, state):
+            return node.getState().contains(state)
+
+        def focused(node):
+            return has(node, pyatspi.STATE_FOCUSED)
+
+        e2e.wait_for(lambda: focused(table), "the list to have the focus at the start")
+
+        name = STATIONS[0][0]
+        cells = table.queryTable()
+        row = next(r for r in range(cells.nRows) if cells.getAccessibleAt(r, 1).name == name)
+        press(HOME)
+        press(DOWN, row)
+        e2e.wait_for(lambda: cells.isRowSelected(row) and cells.nSelectedRows == 1,
+                     "row %d (%s) selected by Home and Down" % (row, name))
+
+        press(RETURN)
+        e2e.wait_for(lambda: has(play, pyatspi.STATE_CHECKED), "再生 down after Return")
+        level = e2e.wait_for(lambda: (lambda l: l if l > 500 else None)(monitor_level(pulse)),
+                             "the stream of %s on the sink" % name)
+        marks = cells.getAccessibleAt(row, 0).description
+        print("Return on %s: monitor RMS %.0f (before: %.0f), marks %r" % (name, level, quiet, marks))
+        if "再生中" not in marks:
+            raise RuntimeError("the playing row is not marked: %r" % marks)
+
+        press(TAB, 3)  # the field list, WMP, 再生
+        e2e.wait_for(lambda: focused(play), "再生 focused after three Tabs")
+        press(SPACE)
+        e2e.wait_for(lambda: not has(play, pyatspi.STATE_CHECKED), "再生 released by Space")
+        e2e.wait_for(lambda: monitor_level(pulse, 0.5) < 5, "silence after the stop")
+        print("Space on 再生: silence")
+
+        press(TAB)
+        e2e.wait_for(lambda: focused(record), "録音 focused after one more Tab")
+        press(SPACE)
+        e2e.wait_for(lambda: has(record, pyatspi.STATE_CHECKED), "録音 down after Space")
+        rec = os.path.join(folder, "Rec")
+
+        def recording_size():
+            files = os.listdir(rec) if os.path.isdir(rec) else []
+            return os.path.getsize(os.path.join(rec, files[0])) if len(files) == 1 else 0
+
+        e2e.wait_for(lambda: recording_size() > 16000, "the recording to grow")
+        press(SPACE)
+        e2e.wait_for(lambda: not has(record, pyatspi.STATE_CHECKED), "録音 released by Space")
+        sizes = [recording_size()]
+
+        def stopped_growing():  # a stop ends the recording within about a second
+            time.sleep(1.5)
+            sizes.append(recording_size())
+            return sizes[-1] == sizes[-2]
+
+        e2e.wait_for(stopped_growing, "the recording to end")
+        print("Space on 録音: recorded %d bytes into %s" % (sizes[-1], os.listdir(rec)[0]))
+        if not cells.isRowSelected(row):
+            raise RuntimeError("the keys changed the selected station")
+
+        e2e.end_with_sigterm(program)
+        return 0
+    finally:
+        e2e.kill(program)
+        e2e.stop(directory)
+        e2e.stop_audio_servers(servers)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(e2e.main(__file__, parse_arguments, inner))
