@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "fixtures/headline_server.h"
 #include "fixtures/icecast_server.h"
 #include "fixtures/read_fixture.h"
+#include "stationlist/qt_text.h"
 #include "stationlist/station_fixture.h"
 #include "text/cp932_convert.h"
 
@@ -516,6 +518,36 @@ TEST_F(Form1Test, DestroyingTheWindowWhileTheMergeWaitsForAStepIsClean) {
   observed.form.reset();  // the merge's steps run, and paint, before the widgets go
   EXPECT_FALSE(observed.session->ListThreadRunning());
   EXPECT_EQ(observed.session->Table().Count(), 3);
+}
+
+// --- Detail boxes and hostile field sizes
+
+TEST_F(Form1Test, SelectingAStationWithAHugeNameShowsItInPartAndKeepsItWhole) {
+  const std::string name(600000, 'n');  // 600 000 bytes without a break
+  server->Serve(Headline({Named("b"), {name, "huge.example.jp", "8000", "/huge", {{"DESC", "d"}}}}));
+  ShowAndWait();
+  ASSERT_EQ(Cell(1, 1), "b");  // the huge station is row 0, the last in the headline
+  ClickRow(0);
+  auto* panel = Child<TDetailPanel>("Panel1");
+  const QString cut = QString(static_cast<qsizetype>(kShownCharacters), 'n') + QChar(kCutMark);
+  ASSERT_NE(form->SelectedStation(), nullptr);
+  // Compared as booleans: a failure would print 600 000 characters.
+  EXPECT_TRUE(form->SelectedStation()->FieldValue("NAM") == name);
+  EXPECT_TRUE(panel->Memo1->toPlainText() == cut);
+  EXPECT_EQ(panel->Memo3->toPlainText(), "d");
+  EXPECT_TRUE(Cell(0, 1) == cut);
+  const auto& fields = panel->ShownFields();
+  const auto nam = std::find(fields.begin(), fields.end(), "NAM=" + name);
+  ASSERT_TRUE(nam != fields.end());
+  const int nam_row = static_cast<int>(nam - fields.begin());
+  ASSERT_LT(nam_row, panel->ListView2->topLevelItemCount());
+  EXPECT_TRUE(panel->ListView2->topLevelItem(nam_row)->text(1) == cut);
+  EXPECT_EQ(panel->Memo1->horizontalScrollBar()->maximum(), 0);
+  // Every refresh selects it again; the panel stays as it was.
+  RefreshAndWait();
+  EXPECT_EQ(form->SelectedKey(), session->Table().Key(0));
+  EXPECT_TRUE(panel->Memo1->toPlainText() == cut);
+  EXPECT_EQ(panel->Memo1->verticalScrollBar()->value(), 0);
 }
 
 }  // namespace
