@@ -207,6 +207,9 @@ void TForm1::ReselectStation() {
 }
 
 void TForm1::ShowLastUpdate() { StatusBar2->ShowLastUpdate(); }
+void TForm1::ShowRefreshFailure(const std::string& reason) {
+  StatusBar2->ShowRefreshFailure(QString::fromStdString(reason));
+}
 
 void TForm1::ApplyEvents(TGetListThread& thread, TLadioClass& station) {
   tavimo::ApplyEvents(session_.Rules(), rule_actions_, thread.AlertSoundPath, station,

@@ -550,5 +550,52 @@ TEST_F(Form1Test, SelectingAStationWithAHugeNameShowsItInPartAndKeepsItWhole) {
   EXPECT_EQ(panel->Memo1->verticalScrollBar()->value(), 0);
 }
 
+// --- A refresh that fails
+
+TEST_F(Form1Test, AFailedRefreshKeepsTheListAndSaysWhyAndWhenItLastSucceeded) {
+  server->Serve(Headline({Named("a"), Named("b")}));
+  ShowAndWait();
+  ClickRow(0);
+  form->UpdateStatus();
+  auto* bar = Child<TStatusBar>("StatusBar2");
+  const QString count = bar->Panel(0)->text();
+  ASSERT_EQ(count, U("番組数：2"));
+  const QString last_update = bar->Panel(3)->text();
+  ASSERT_TRUE(last_update.startsWith(U("最終更新：")));
+  // The directory fails, then goes away altogether.
+  server->Serve("", HeadlineServer::Mode::Status, 503);
+  RefreshAndWait();
+  EXPECT_EQ(bar->Panel(5)->text(), U("番組表を取得できません（HTTP 503 Service Unavailable）。") + last_update);
+  server.reset();
+  form->Timer1Timer();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !session->ListThreadRunning(); }, kBoundMs));
+  EXPECT_EQ(bar->Panel(5)->text(), U("番組表を取得できません（Couldn't connect to server）。") + last_update);
+  form->UpdateStatus();
+  EXPECT_EQ(Column(1), QStringList({"b", "a"}));
+  EXPECT_EQ(bar->Panel(0)->text(), count);
+  EXPECT_EQ(bar->Panel(3)->text(), last_update);
+  EXPECT_EQ(form->SelectedKey(), session->Table().Key(0));
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo1->toPlainText(), "b");
+  // Read as a screen reader reads it.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(bar->Panel(5))->text(QAccessible::Name),
+            bar->Panel(5)->text());
+}
+
+TEST(Form1UnreachableTest, ADirectoryNeverReachedSaysSo) {
+  fixtures::TemporaryFolder folder;
+  TProgramOptions options;
+  options.Directory = "http://127.0.0.1:" + std::to_string(fixtures::FreeLoopbackPort());
+  options.ExecutableFolder = folder.Path();
+  testing::WindowFixture<> window(options);
+  window.form->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.session->ListThreadRunning(); }, kBoundMs));
+  window.form->UpdateStatus();
+  auto* bar = window.Child<TStatusBar>("StatusBar2");
+  EXPECT_EQ(bar->Panel(5)->text(),
+            QString::fromUtf8("番組表を取得できません（Couldn't connect to server）。まだ一度も取得していません"));
+  EXPECT_EQ(bar->Panel(0)->text(), QString::fromUtf8("番組数：0"));
+  EXPECT_EQ(bar->Panel(3)->text(), "");
+}
+
 }  // namespace
 }  // namespace tavimo
