@@ -12,8 +12,9 @@ namespace tavimo {
 QString FromCp932(std::string_view cp932);
 std::string ToCp932(const QString& text);
 
-// Laying out a field of a hostile size would hold the window up (a 600 000-byte name took
-// minutes), so widgets show at most this many characters of a value.
+// Laying out a field of a hostile size would hold the window up (a box's layout of one
+// unbroken run grows faster than its length, bench_stationlist), so widgets show
+// at most this many characters of a value.
 inline constexpr std::size_t kShownCharacters = 4000;
 // What a widget shows of a value: the whole text when it has at most kShownCharacters
 // characters, else the first kShownCharacters (cut between CP932 characters) followed by
