@@ -32,6 +32,7 @@ class NullWindow : public TListWindow, public tavimo::TStationRules {
   void SortList() override {}
   void ReselectStation() override {}
   void ShowLastUpdate() override {}
+  void ShowRefreshFailure(const std::string&) override {}
   void ApplyEvents(TGetListThread&, TLadioClass&) override {}
 };
 

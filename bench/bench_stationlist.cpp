@@ -1,7 +1,8 @@
 // The station list at scale: repainting the visible rows (model data, the rules' answers and
 // delegate painting into an offscreen pixmap) with 30 rules and 100 or 100 000 stations in
-// the table, whose ratio shows that painting does not grow with the table; and the column
-// sort of N stations by a text column beside a plain std::sort with the same collator.
+// the table, whose ratio shows that painting does not grow with the table; the column
+// sort of N stations by a text column beside a plain std::sort with the same collator; and
+// the detail panel's part of selecting a station with a huge name beside an ordinary one.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include "events/event_painter.h"
 #include "stationlist/column.h"
 #include "stationlist/compare_stations.h"
+#include "stationlist/detail_panel.h"
+#include "stationlist/info_box.h"
 #include "stationlist/station_delegate.h"
 #include "stationlist/station_list_model.h"
 #include "text/collation.h"
@@ -149,6 +152,54 @@ void BM_SortPeer(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SortPeer)->Arg(300)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// A selection as the window does it, from the copied fields to the painted panel: the four
+// boxes and the field list filled and rendered, with a NAM of N bytes without a break (the
+// other fields as in MakeTable). Two stations of that size take turns, so that no pass
+// finds the panel showing its fields already. The figure is the ratio of N = 600 000 to
+// N = 16.
+void BM_SelectStation(benchmark::State& state) {
+  const std::size_t size = static_cast<std::size_t>(state.range(0));
+  std::vector<std::string> stations[2];
+  for (int i = 0; i < 2; ++i) {
+    stations[i] = MakeTable(1)->Record(0).Fields;
+    for (std::string& field : stations[i])
+      if (field.starts_with("NAM=")) field = "NAM=" + std::string(size, static_cast<char>('a' + i));
+  }
+  TDetailPanel panel;
+  panel.resize(TDetailPanel::kWidth, 600);
+  panel.show();
+  QPixmap pixmap(panel.size());
+  int turn = 0;
+  for (auto _ : state) {
+    panel.ShowStation(stations[turn]);
+    turn = 1 - turn;
+    panel.render(&pixmap);
+    benchmark::DoNotOptimize(pixmap.cacheKey());
+  }
+  state.counters["shown_characters"] = static_cast<double>(panel.Memo1->toPlainText().size());
+}
+BENCHMARK(BM_SelectStation)->Arg(16)->Arg(600000)->Unit(benchmark::kMillisecond);
+
+// What a whole value costs a caption box, for scale: the same box given all of a NAM of N
+// bytes without a break, and rendered.
+void BM_WholeTextInABox(benchmark::State& state) {
+  const std::size_t size = static_cast<std::size_t>(state.range(0));
+  const QString texts[2] = {QString(static_cast<qsizetype>(size), 'a'),
+                            QString(static_cast<qsizetype>(size), 'b')};
+  TInfoBox box(QStringLiteral("番組名"), QColor(255, 225, 225), true);
+  box.resize(TDetailPanel::kWidth - 18, TInfoBox::kHeight);
+  box.show();
+  QPixmap pixmap(box.size());
+  int turn = 0;
+  for (auto _ : state) {
+    box.SetText(texts[turn]);
+    turn = 1 - turn;
+    box.render(&pixmap);
+    benchmark::DoNotOptimize(pixmap.cacheKey());
+  }
+}
+BENCHMARK(BM_WholeTextInABox)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -233,6 +233,9 @@ bool TForm1::SelectStationByKey(const std::string& key) {
 }
 
 void TForm1::ShowLastUpdate() { StatusBar2->ShowLastUpdate(); }
+void TForm1::ShowRefreshFailure(const std::string& reason) {
+  StatusBar2->ShowRefreshFailure(QString::fromStdString(reason));
+}
 
 void TForm1::ApplyEvents(TGetListThread& thread, TLadioClass& station) {
   tavimo::ApplyEvents(session_.Rules(), rule_actions_, thread.AlertSoundPath, station,
@@ -303,13 +306,17 @@ void TForm1::ListView1SelectItem(int row) {
   std::unique_lock lock(table_.Mutex(), std::try_to_lock);
   if (!lock.owns_lock() || row < 0 || row >= table_.Count()) return;
   TLadioClass& station = table_.Record(row);
-  const std::string& key = table_.Key(row);
-  Panel1->ShowStation(station);
-  if (key != selected_key_ && !Panel4->isHidden())
-    Panel4->Navigate(BrowserTarget(station.FieldValue("URL")));
+  const std::string key = table_.Key(row);
+  // What the panel shows is copied under the lock and laid out after it.
+  std::vector<std::string> fields = station.Fields;
+  const QString page = BrowserTarget(station.FieldValue("URL"));
+  const bool recording = station.IsRecording();
+  lock.unlock();
+  Panel1->ShowStation(std::move(fields));
+  if (key != selected_key_ && !Panel4->isHidden()) Panel4->Navigate(page);
   selected_key_ = key;
   selected_station_ = &station;
-  SetDown(ToolRecord, station.IsRecording());
+  SetDown(ToolRecord, recording);
 }
 
 void TForm1::ListView1ColumnClick(int column) {

@@ -69,6 +69,7 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void SortList() override;
   void ReselectStation() override;
   void ShowLastUpdate() override;
+  void ShowRefreshFailure(const std::string& reason) override;
 
   // --- TStationRules: the merge's rule step
   void ApplyEvents(TGetListThread& thread, TLadioClass& station) override;

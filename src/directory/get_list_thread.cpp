@@ -4,6 +4,7 @@
 #include "directory/get_list_thread.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "directory/headline_lines.h"
 #include "directory/split_text.h"
@@ -39,18 +40,31 @@ void TGetListThread::Start(std::function<std::string()> download,
                            std::function<void()> finished) {
   worker_ = std::thread([this, download = std::move(download), finished = std::move(finished)] {
     BlockShutdownSignals();
+    std::optional<std::string> download_failure;
     try {
       std::string body = download();
       if (!Terminated()) Merge(std::move(body));
-    } catch (const HttpError&) {
+    } catch (const HttpError& error) {
       // A failed download changes nothing; the next tick tries again.
+      download_failure = error.what();
     } catch (const std::exception& error) {
       ReportMergeFailure(error.what());
     } catch (...) {
       ReportMergeFailure("unknown exception");
     }
+    // A shutdown cut the download off, or it fails on its own meanwhile: nobody reads it.
+    if (download_failure && !Terminated()) ReportDownloadFailure(*download_failure);
     finished();
   });
+}
+
+void TGetListThread::ReportDownloadFailure(const std::string& reason) {
+  try {
+    MainForm.Synchronize([this, &reason] { MainForm.ShowRefreshFailure(reason); });
+  } catch (const std::exception& error) {  // the window is gone, or its step failed
+    std::fprintf(stderr, "tavimo: the headline download failed (%s), and so did its report: %s\n",
+                 reason.c_str(), error.what());
+  }
 }
 
 bool TGetListThread::Merge(std::string body) {

@@ -24,8 +24,10 @@ class TGetListThread {
   TGetListThread& operator=(const TGetListThread&) = delete;
 
   // Starts the worker: `download` (which throws on any failure), then Merge unless
-  // Terminate was called meanwhile. `finished` runs last on the worker, whatever ended the
-  // work. Throws std::system_error when no thread can be started; nothing runs then.
+  // Terminate was called meanwhile. A download that fails with an HttpError, unless
+  // terminated, is reported by the synchronized step ShowRefreshFailure. `finished` runs
+  // last on the worker, whatever ended the work. Throws std::system_error when no thread
+  // can be started; nothing runs then.
   void Start(std::function<std::string()> download, std::function<void()> finished);
 
   // The stop request of the shutdown handshake, from any thread. A download that polls
@@ -49,6 +51,7 @@ class TGetListThread {
 
  private:
   void MergeLines(const std::vector<std::string_view>& lines);
+  void ReportDownloadFailure(const std::string& reason);
 
   TStationRules& rules_;
   TStationTable& table_;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace tavimo {
@@ -27,6 +28,9 @@ class TListWindow {
   virtual void SortList() = 0;
   virtual void ReselectStation() = 0;
   virtual void ShowLastUpdate() = 0;
+  // Instead of all of them, when the download failed (not when it was cut off): `reason`
+  // is the transfer's error text, in UTF-8. The list stays as it was.
+  virtual void ShowRefreshFailure(const std::string& reason) = 0;
 
   // Handles the user-interface thread's pending messages, which runs the synchronized steps
   // that wait for it, and waits briefly (about 1 ms) when there are none. Called on the

@@ -1,6 +1,7 @@
 // The detail panel's layout and its filling from a station record.
 #include "stationlist/detail_panel.h"
 
+#include "directory/station.h"
 #include "stationlist/qt_text.h"
 
 namespace tavimo {
@@ -28,6 +29,7 @@ TDetailPanel::TDetailPanel(QWidget* parent) : QWidget(parent) {
     box->setObjectName(QStringLiteral("InfoBox%1").arg(i + 1));
     box->Memo()->setObjectName(QStringLiteral("Memo%1").arg(i + 1));
     *memos[i] = box->Memo();
+    boxes_[static_cast<std::size_t>(i)] = box;
     layout_->addWidget(box);
   }
 
@@ -54,22 +56,24 @@ TDetailPanel::TDetailPanel(QWidget* parent) : QWidget(parent) {
   });
 }
 
-void TDetailPanel::ShowStation(const TLadioClass& station) {
+void TDetailPanel::ShowStation(std::vector<std::string> fields) {
+  if (shown_ && fields == fields_) return;
+  shown_ = true;
+  fields_ = std::move(fields);
   ListView2->clear();
   QList<QTreeWidgetItem*> rows;
-  rows.reserve(static_cast<qsizetype>(station.Fields.size()));
-  for (const std::string& entry : station.Fields) {
+  rows.reserve(static_cast<qsizetype>(fields_.size()));
+  for (const std::string& entry : fields_) {
     const std::size_t equals = entry.find('=');
     const std::string_view text(entry);
     const std::string_view name = text.substr(0, equals);
     const std::string_view value = equals == std::string::npos ? std::string_view() : text.substr(equals + 1);
-    rows.append(new QTreeWidgetItem(QStringList{FromCp932(name), FromCp932(value)}));
+    rows.append(new QTreeWidgetItem(QStringList{ShownText(name), ShownText(value)}));
   }
   ListView2->addTopLevelItems(rows);
-  Memo1->setPlainText(FromCp932(station.FieldValue("NAM")));
-  Memo2->setPlainText(FromCp932(station.FieldValue("GNL")));
-  Memo3->setPlainText(FromCp932(station.FieldValue("DESC")));
-  Memo4->setPlainText(FromCp932(station.FieldValue("SONG")));
+  const char* const box_fields[] = {"NAM", "GNL", "DESC", "SONG"};
+  for (std::size_t i = 0; i < boxes_.size(); ++i)
+    boxes_[i]->SetText(ShownText(FieldValue(fields_, box_fields[i])));
 }
 
 void TDetailPanel::AddBelow(QWidget* widget) {

@@ -1,6 +1,7 @@
 // The detail panel on the right of the main window: the four caption boxes Memo1 to Memo4,
 // the field list ListView2 with its context menu PopupMenu1, and room below for the player's
-// tool bar and volume slider. Tested by tests/stationlist/detail_panel_test.cpp.
+// tool bar and volume slider. Each shows a bounded part of a field (ShownText); the whole
+// fields stay with the panel for copying. Tested by tests/stationlist/detail_panel_test.cpp.
 #pragma once
 
 #include <QAction>
@@ -8,8 +9,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <array>
+#include <string>
+#include <vector>
 
-#include "directory/station.h"
 #include "stationlist/info_box.h"
 
 namespace tavimo {
@@ -22,9 +25,14 @@ class TDetailPanel : public QWidget {
 
   explicit TDetailPanel(QWidget* parent = nullptr);
 
-  // The field list gets one row per entry of Fields (name before the first "=", value
-  // after it); the boxes get NAM, GNL, DESC and SONG.
-  void ShowStation(const TLadioClass& station);
+  // `fields` are a station's Fields, copied by the caller while it held the table, so that
+  // nothing is laid out with the table locked. The field list gets one row per entry (name
+  // before the first "=", value after it); the boxes get NAM, GNL, DESC and SONG, each
+  // scrolled to its start. Fields equal to those shown change nothing, so a refresh that
+  // selects the same station again keeps the boxes' and the list's places.
+  void ShowStation(std::vector<std::string> fields);
+  // The whole fields shown: row i of ListView2 is entry i, however much of it is in sight.
+  const std::vector<std::string>& ShownFields() const { return fields_; }
 
   // Adds a widget under the field list (the tool bar, the slider).
   void AddBelow(QWidget* widget);
@@ -39,6 +47,9 @@ class TDetailPanel : public QWidget {
 
  private:
   QVBoxLayout* layout_;
+  std::array<TInfoBox*, 4> boxes_{};
+  std::vector<std::string> fields_;
+  bool shown_ = false;  // a station has been shown; the boxes no longer hold their captions
 };
 
 }  // namespace tavimo

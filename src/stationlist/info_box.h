@@ -1,5 +1,6 @@
 // One rounded caption box of the detail panel: a silver-outlined rounded rectangle in its
-// colour, the caption word centred on top and a read-only text box below it.
+// colour, the caption word centred on top and a read-only text box below it that wraps
+// anywhere and never scrolls sideways.
 // Tested by tests/stationlist/detail_panel_test.cpp.
 #pragma once
 
@@ -21,6 +22,8 @@ class TInfoBox : public QWidget {
 
   QLabel* Caption() const { return caption_; }
   QPlainTextEdit* Memo() const { return memo_; }
+  // Replaces the text and shows its start.
+  void SetText(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

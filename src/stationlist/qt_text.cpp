@@ -1,6 +1,7 @@
 // Conversions through the CP932 converter of src/text.
 #include "stationlist/qt_text.h"
 
+#include "text/cp932.h"
 #include "text/cp932_convert.h"
 
 namespace tavimo {
@@ -13,6 +14,14 @@ QString FromCp932(std::string_view cp932) {
 std::string ToCp932(const QString& text) {
   return Utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                           static_cast<std::size_t>(text.size())));
+}
+
+QString ShownText(std::string_view cp932) {
+  std::size_t end = 0;
+  for (std::size_t count = 0; end < cp932.size() && count < kShownCharacters; ++count)
+    end += CharLength(cp932, end);
+  if (end == cp932.size()) return FromCp932(cp932);
+  return FromCp932(cp932.substr(0, end)) + QChar(kCutMark);
 }
 
 }  // namespace tavimo

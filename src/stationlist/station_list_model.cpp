@@ -1,5 +1,6 @@
-// Cells of the station list, read from the station table when painted, and the rules'
-// answer for each row, asked once per row and kept while nothing it depends on changes.
+// Cells of the station list, read from the station table when painted (a bounded part of
+// each value, ShownText), and the rules' answer for each row, asked once per row and kept
+// while nothing it depends on changes.
 #include "stationlist/station_list_model.h"
 
 #include <QBrush>
@@ -75,8 +76,8 @@ QVariant TStationListModel::data(const QModelIndex& index, int role) const {
       break;
   }
   if (column == Column::Index) return QString::number(row);
-  if (column == Column::Hash) return FromCp932(table_.Key(row));
-  return FromCp932(station.FieldValue(ColumnInfo(column).Field));
+  if (column == Column::Hash) return ShownText(table_.Key(row));
+  return ShownText(station.FieldValue(ColumnInfo(column).Field));
 }
 
 QVariant TStationListModel::headerData(int section, Qt::Orientation orientation,

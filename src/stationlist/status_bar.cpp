@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "stationlist/qt_text.h"
 #include "stationlist/station_values.h"
 
 namespace tavimo {
@@ -90,10 +91,23 @@ void TStatusBar::UpdateStatus(const TStationTable& table) {
 }
 
 void TStatusBar::ShowLastUpdate() {
-  SetPanelText(3, QStringLiteral("最終更新：") +
-                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+  last_update_ = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+  SetPanelText(3, QStringLiteral("最終更新：") + last_update_);
+  // The directory answers again; any other failure stays.
+  if (!refresh_failure_.isEmpty() && Panel(5)->text() == refresh_failure_) SetPanelText(5, QString());
+  refresh_failure_.clear();
 }
 
 void TStatusBar::ShowFailure(const QString& message) { SetPanelText(5, message); }
+
+void TStatusBar::ShowRefreshFailure(const QString& reason) {
+  // The reason may carry a server's own words (a status line's reason phrase).
+  QString shown = reason.left(kReasonCharacters);
+  if (shown.size() < reason.size()) shown += QChar(kCutMark);
+  refresh_failure_ = QStringLiteral("番組表を取得できません（") + shown + QStringLiteral("）。") +
+                     (last_update_.isEmpty() ? QStringLiteral("まだ一度も取得していません")
+                                             : QStringLiteral("最終更新：") + last_update_);
+  ShowFailure(refresh_failure_);
+}
 
 }  // namespace tavimo

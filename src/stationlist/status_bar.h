@@ -1,6 +1,6 @@
 // StatusBar2: six text panels (station count, total listeners, recordings with the room
-// left for rules, last update, an empty one, the last failure), each a label a screen reader
-// can read. Each panel is as wide as its text in the program's font (never narrower than its
+// left for rules, last update, an empty one, the last failure, a failed refresh among
+// them), each a label a screen reader can read. Each panel is as wide as its text in the program's font (never narrower than its
 // set width); the last takes the room left, and a text cut off is a panel's tool tip.
 // Tested by tests/stationlist/status_bar_test.cpp.
 #pragma once
@@ -30,10 +30,14 @@ class TStatusBar : public QStatusBar {
   // Panels 0 to 2 from one pass over the table. When a merge holds the table the panels
   // keep their texts until the next call.
   void UpdateStatus(const TStationTable& table);
-  // Panel 3: "最終更新：" and the local time.
+  // Panel 3: "最終更新：" and the local time. Panel 5 loses a refresh failure it still shows.
   void ShowLastUpdate();
   // Panel 5: the message of a failure.
   void ShowFailure(const QString& message);
+  // Panel 5: the directory could not be reached, why (the transfer's words, cut to
+  // kReasonCharacters), and when the list was last updated (or that it never was).
+  void ShowRefreshFailure(const QString& reason);
+  static constexpr qsizetype kReasonCharacters = 200;
 
   QLabel* Panel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
 
@@ -48,6 +52,8 @@ class TStatusBar : public QStatusBar {
   static constexpr std::array<int, kPanelCount> kMinimumWidths{110, 110, 150, 110, 110, 110};
 
   std::array<QLabel*, kPanelCount> panels_{};
+  QString last_update_;     // the time panel 3 shows, "" before the first update
+  QString refresh_failure_;  // the text ShowRefreshFailure put in panel 5
 };
 
 }  // namespace tavimo

@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "fixtures/headline_server.h"
 #include "fixtures/icecast_server.h"
 #include "fixtures/read_fixture.h"
+#include "stationlist/qt_text.h"
 #include "stationlist/station_fixture.h"
 #include "text/cp932_convert.h"
 
@@ -634,6 +636,82 @@ TEST_F(Form1KeysTest, ReturnAndADoubleClickPlayTheRowAsPlayDoes) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return record->isChecked(); }, kBoundMs));
   Press(Qt::Key_R, Qt::ControlModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !record->isChecked(); }, kBoundMs));
+
+// --- Detail boxes and hostile field sizes
+
+TEST_F(Form1Test, SelectingAStationWithAHugeNameShowsItInPartAndKeepsItWhole) {
+  const std::string name(600000, 'n');  // 600 000 bytes without a break
+  server->Serve(Headline({Named("b"), {name, "huge.example.jp", "8000", "/huge", {{"DESC", "d"}}}}));
+  ShowAndWait();
+  ASSERT_EQ(Cell(1, 1), "b");  // the huge station is row 0, the last in the headline
+  ClickRow(0);
+  auto* panel = Child<TDetailPanel>("Panel1");
+  const QString cut = QString(static_cast<qsizetype>(kShownCharacters), 'n') + QChar(kCutMark);
+  ASSERT_NE(form->SelectedStation(), nullptr);
+  // Compared as booleans: a failure would print 600 000 characters.
+  EXPECT_TRUE(form->SelectedStation()->FieldValue("NAM") == name);
+  EXPECT_TRUE(panel->Memo1->toPlainText() == cut);
+  EXPECT_EQ(panel->Memo3->toPlainText(), "d");
+  EXPECT_TRUE(Cell(0, 1) == cut);
+  const auto& fields = panel->ShownFields();
+  const auto nam = std::find(fields.begin(), fields.end(), "NAM=" + name);
+  ASSERT_TRUE(nam != fields.end());
+  const int nam_row = static_cast<int>(nam - fields.begin());
+  ASSERT_LT(nam_row, panel->ListView2->topLevelItemCount());
+  EXPECT_TRUE(panel->ListView2->topLevelItem(nam_row)->text(1) == cut);
+  EXPECT_EQ(panel->Memo1->horizontalScrollBar()->maximum(), 0);
+  // Every refresh selects it again; the panel stays as it was.
+  RefreshAndWait();
+  EXPECT_EQ(form->SelectedKey(), session->Table().Key(0));
+  EXPECT_TRUE(panel->Memo1->toPlainText() == cut);
+  EXPECT_EQ(panel->Memo1->verticalScrollBar()->value(), 0);
+}
+
+// --- A refresh that fails
+
+TEST_F(Form1Test, AFailedRefreshKeepsTheListAndSaysWhyAndWhenItLastSucceeded) {
+  server->Serve(Headline({Named("a"), Named("b")}));
+  ShowAndWait();
+  ClickRow(0);
+  form->UpdateStatus();
+  auto* bar = Child<TStatusBar>("StatusBar2");
+  const QString count = bar->Panel(0)->text();
+  ASSERT_EQ(count, U("番組数：2"));
+  const QString last_update = bar->Panel(3)->text();
+  ASSERT_TRUE(last_update.startsWith(U("最終更新：")));
+  // The directory fails, then goes away altogether.
+  server->Serve("", HeadlineServer::Mode::Status, 503);
+  RefreshAndWait();
+  EXPECT_EQ(bar->Panel(5)->text(), U("番組表を取得できません（HTTP 503 Service Unavailable）。") + last_update);
+  server.reset();
+  form->Timer1Timer();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !session->ListThreadRunning(); }, kBoundMs));
+  EXPECT_EQ(bar->Panel(5)->text(), U("番組表を取得できません（Couldn't connect to server）。") + last_update);
+  form->UpdateStatus();
+  EXPECT_EQ(Column(1), QStringList({"b", "a"}));
+  EXPECT_EQ(bar->Panel(0)->text(), count);
+  EXPECT_EQ(bar->Panel(3)->text(), last_update);
+  EXPECT_EQ(form->SelectedKey(), session->Table().Key(0));
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo1->toPlainText(), "b");
+  // Read as a screen reader reads it.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(bar->Panel(5))->text(QAccessible::Name),
+            bar->Panel(5)->text());
+}
+
+TEST(Form1UnreachableTest, ADirectoryNeverReachedSaysSo) {
+  fixtures::TemporaryFolder folder;
+  TProgramOptions options;
+  options.Directory = "http://127.0.0.1:" + std::to_string(fixtures::FreeLoopbackPort());
+  options.ExecutableFolder = folder.Path();
+  testing::WindowFixture<> window(options);
+  window.form->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.session->ListThreadRunning(); }, kBoundMs));
+  window.form->UpdateStatus();
+  auto* bar = window.Child<TStatusBar>("StatusBar2");
+  EXPECT_EQ(bar->Panel(5)->text(),
+            QString::fromUtf8("番組表を取得できません（Couldn't connect to server）。まだ一度も取得していません"));
+  EXPECT_EQ(bar->Panel(0)->text(), QString::fromUtf8("番組数：0"));
+  EXPECT_EQ(bar->Panel(3)->text(), "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "directory/headline_refresh.h"
+#include "fixtures/child_process.h"
 #include "fixtures/content_encoding.h"
 #include "fixtures/headline_server.h"
 #include "fixtures/read_fixture.h"
@@ -94,16 +95,39 @@ TEST_F(GetListThreadTest, FailedDownloadChangesNothing) {
       {Mode::Endless, 200, LongHeadline()},                  // past the 32 MiB limit
       {Mode::AsGzip, 200, fixtures::GzipOfZeros(64 << 20)},  // a gzip bomb past it
   };
+  std::vector<std::string> reported = steps;
   for (const auto& failure : failures) {
     server.Serve(failure.body, failure.mode, failure.status);
     RefreshAndWait();
     EXPECT_THAT(Names(), ::testing::ElementsAre("b", "a"))
         << static_cast<int>(failure.mode) << " " << failure.status;
+    reported.push_back("ShowRefreshFailure");
   }
-  EXPECT_EQ(window.Steps(), steps);  // not even the rows were hidden
+  // Not even the rows were hidden; each failure was reported, with the transfer's reason.
+  EXPECT_EQ(window.Steps(), reported);
+  ASSERT_EQ(window.refresh_failures.size(), std::size(failures));
+  EXPECT_EQ(window.refresh_failures[0], "HTTP 404 Not Found");
+  EXPECT_EQ(window.refresh_failures[1], "HTTP 500 Internal Server Error");
+  for (const std::string& reason : window.refresh_failures) EXPECT_FALSE(reason.empty());
   EXPECT_EQ(window.last_update_count, 1);
   EXPECT_EQ(window.detail_name, "b");
   EXPECT_EQ(window.selected_row, 0);
+}
+
+TEST_F(GetListThreadTest, AnUnreachableDirectoryIsReportedAndChangesNothing) {
+  server.Serve(testing::Headline({testing::Named("a"), testing::Named("b")}));
+  RefreshAndWait();
+  const std::vector<std::string> steps = window.Steps();
+  THeadlineRefresh unreachable(window, rules, table,
+                               "http://127.0.0.1:" + std::to_string(fixtures::FreeLoopbackPort()) + "/",
+                               HeadlineHttpSettings());
+  unreachable.Timer1Timer();
+  ASSERT_TRUE(window.PumpUntil([&] { return !unreachable.ListThreadRunning(); }, kBound));
+  EXPECT_THAT(Names(), ::testing::ElementsAre("b", "a"));
+  std::vector<std::string> reported = steps;
+  reported.push_back("ShowRefreshFailure");
+  EXPECT_EQ(window.Steps(), reported);
+  EXPECT_THAT(window.refresh_failures, ::testing::ElementsAre("Couldn't connect to server"));
 }
 
 class StalledDirectoryTest : public GetListThreadTest {
@@ -127,6 +151,7 @@ TEST_F(StalledDirectoryTest, StallEndsTheDownloadInsteadOfHangingAndTheNextTickW
     EXPECT_EQ(table.Count(), 0) << static_cast<int>(mode);
     EXPECT_EQ(window.last_update_count, 0);
   }
+  EXPECT_EQ(window.refresh_failures.size(), 2u);  // a time-out is a failure like any other
   server.Serve(testing::Headline({testing::Named("a")}));
   RefreshAndWait();
   EXPECT_EQ(table.Count(), 1);

@@ -78,6 +78,10 @@ class TestListWindow : public TListWindow {
     Log("ShowLastUpdate");
     ++last_update_count;
   }
+  void ShowRefreshFailure(const std::string& reason) override {
+    Log("ShowRefreshFailure");
+    refresh_failures.push_back(reason);
+  }
   // --- the test's side, on the user-interface thread
   void Select(int row) {  // the list's selection handler
     std::lock_guard lock(table_.Mutex());
@@ -135,6 +139,7 @@ class TestListWindow : public TListWindow {
   std::string detail_name;
   bool tool_play_down = false;
   int last_update_count = 0;
+  std::vector<std::string> refresh_failures;  // the reason of each
   std::vector<const TLadioClass*> forgotten;
   std::function<int(int, int)> sort;  // the list's sort; none keeps the merge order
 

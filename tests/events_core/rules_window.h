@@ -20,6 +20,7 @@ class RulesWindow : public TListWindow, public TStationRules {
   void SortList() override {}
   void ReselectStation() override {}
   void ShowLastUpdate() override {}
+  void ShowRefreshFailure(const std::string&) override {}
   void ApplyEvents(TGetListThread& thread, TLadioClass& station) override {
     if (applied++ == fail_apply_at) throw std::runtime_error("rule step failed");
     tavimo::ApplyEvents(rules_, actions_, thread.AlertSoundPath, station);

@@ -13,6 +13,7 @@
 #include "station_fixture.h"
 #include "stationlist/column.h"
 #include "stationlist/compare_stations.h"
+#include "stationlist/qt_text.h"
 #include "stationlist/station_list_model.h"
 #include "text/cp932_convert.h"
 
@@ -65,6 +66,19 @@ TEST_F(StationListModelTest, RowsShowTheTableInOrder) {
   EXPECT_EQ(Cell(1, Column::Gnl), "talk");
   EXPECT_EQ(Cell(1, Column::Srv), "b");
   EXPECT_FALSE(model.data(model.index(2, 1), Qt::DisplayRole).isValid());
+}
+
+TEST_F(StationListModelTest, CellsOfHugeFieldsAreShownInPart) {
+  const std::string name(600000, 'n');
+  const std::string key(5000, 'k');
+  FillTable(table, {{key, {"NAM=" + name, "DJ=short"}}});
+  model.RestoreRows();
+  const QString cut = QString(static_cast<qsizetype>(kShownCharacters), 'n') + QChar(kCutMark);
+  EXPECT_EQ(Cell(0, Column::Nam), cut);
+  EXPECT_EQ(Data(0, 1, Qt::AccessibleTextRole).toString(), cut);
+  EXPECT_EQ(Cell(0, Column::Hash).size(), static_cast<qsizetype>(kShownCharacters) + 1);
+  EXPECT_EQ(Cell(0, Column::Dj), "short");
+  EXPECT_EQ(table.Record(0).FieldValue("NAM"), name);  // the record keeps the whole value
 }
 
 TEST_F(StationListModelTest, RecordingAndPlayingMarks) {

@@ -31,6 +31,25 @@ TEST(StatusBarTest, PanelsStartEmptyAndShowTheTable) {
   EXPECT_EQ(bar.Panel(1)->text(), QString::fromUtf8("総リスナー数：10"));
 }
 
+TEST(StatusBarTest, ARefreshFailureSaysWhyAndWhenTheListWasLastUpdated) {
+  TStatusBar bar;
+  const auto u = [](const char* utf8) { return QString::fromUtf8(utf8); };
+  bar.ShowRefreshFailure("Couldn't connect to server");
+  EXPECT_EQ(bar.Panel(5)->text(), u("番組表を取得できません（Couldn't connect to server）。まだ一度も取得していません"));
+  EXPECT_EQ(bar.Panel(3)->text(), "");
+  bar.ShowLastUpdate();
+  EXPECT_EQ(bar.Panel(5)->text(), "");  // the directory answered again
+  const QString time = bar.Panel(3)->text().mid(u("最終更新：").size());
+  ASSERT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(time).hasMatch()) << time.toStdString();
+  bar.ShowRefreshFailure("HTTP 503 " + QString(1000, 'x'));
+  EXPECT_EQ(bar.Panel(5)->text(), u("番組表を取得できません（HTTP 503 ") +
+                                      QString(TStatusBar::kReasonCharacters - 9, 'x') + u("…）。最終更新：") + time);
+  // Another failure since: an update leaves it.
+  bar.ShowFailure("rule failed");
+  bar.ShowLastUpdate();
+  EXPECT_EQ(bar.Panel(5)->text(), "rule failed");
+}
+
 TEST(StatusBarTest, SevenRecordingsLeaveMinusTwo) {
   TStatusBar bar;
   TStationTable table;
