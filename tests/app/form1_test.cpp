@@ -636,6 +636,7 @@ TEST_F(Form1KeysTest, ReturnAndADoubleClickPlayTheRowAsPlayDoes) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return record->isChecked(); }, kBoundMs));
   Press(Qt::Key_R, Qt::ControlModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !record->isChecked(); }, kBoundMs));
+}
 
 // --- Detail boxes and hostile field sizes
 
