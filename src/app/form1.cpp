@@ -15,7 +15,9 @@
 #include <future>
 #include <mutex>
 
+#include "app/send_msg_dlg.h"
 #include "app/tavimo_application.h"
+#include "app/version_dlg.h"
 #include "audio/media_player_handoff.h"
 #include "events/apply_events.h"
 #include "events/event_dlg.h"
@@ -97,9 +99,11 @@ void TForm1::ConnectComponents() {
   connect(a.ActionGotoNetradi, &QAction::triggered, this, &TForm1::ActionGotoNetradiExecute);
   connect(a.ActionViewSource, &QAction::triggered, this, &TForm1::ActionViewSourceExecute);
   connect(a.ActionGotoHomepage, &QAction::triggered, this, &TForm1::ActionGotoHomepageExecute);
+  connect(a.ActionSendMail, &QAction::triggered, this, &TForm1::ActionSendMailExecute);
+  connect(a.ActionVersion, &QAction::triggered, this, &TForm1::ActionVersionExecute);
   // Commands whose windows are not built yet are shown, but cannot be chosen.
   for (QAction* pending : {a.ActionSearch, a.ActionSelectedCopy, a.ActionSelectedSuperCopy,
-                           a.ActionSendMail, a.ActionVersion, Panel1->C1})
+                           Panel1->C1})
     pending->setEnabled(false);
 
   if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
@@ -377,6 +381,18 @@ void TForm1::ActionViewSourceExecute() {
 }
 void TForm1::ActionGotoHomepageExecute() {
   QDesktopServices::openUrl(QUrl(QString::fromLatin1(kAuthorSite)));
+}
+
+void TForm1::ActionSendMailExecute() {
+  if (SendMsgDlg == nullptr) {
+    SendMsgDlg = new TSendMsgDlg(session_.Settings().Message, this);
+    connect(SendMsgDlg, &TSendMsgDlg::Failed, this, &TForm1::ApplicationEvents1Exception);
+  }
+  SendMsgDlg->exec();
+}
+void TForm1::ActionVersionExecute() {
+  if (VersionDlg == nullptr) VersionDlg = new TVersionDlg(this);
+  VersionDlg->exec();
 }
 
 }  // namespace tavimo

@@ -33,6 +33,8 @@
 namespace tavimo {
 
 class TEventDlg;
+class TSendMsgDlg;
+class TVersionDlg;
 
 class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   Q_OBJECT
@@ -90,6 +92,8 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void ActionGotoNetradiExecute();
   void ActionViewSourceExecute();
   void ActionGotoHomepageExecute();
+  void ActionSendMailExecute();
+  void ActionVersionExecute();
 
  signals:
   // Each tray balloon as it is shown; the tray of a test platform shows none.
@@ -147,6 +151,8 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   QTimer* Timer4 = nullptr;
   QSystemTrayIcon* TrayIcon1 = nullptr;
   TEventDlg* EventDlg = nullptr;  // made on first use
+  TSendMsgDlg* SendMsgDlg = nullptr;  // made on first use, kept with its text
+  TVersionDlg* VersionDlg = nullptr;  // made on first use
 };
 
 }  // namespace tavimo
