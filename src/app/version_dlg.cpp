@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/program_font.h"
@@ -25,7 +26,10 @@ constexpr int kHeight = 347;
 QLabel* MakeStaticText(QWidget* parent, const char* name, const QString& text, QRect place) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(place);
+  // A stand-in font a little wider than the one the place was made for grows the text to
+  // the left, so that its right edge stays and nothing is cut off.
+  const int width = std::max(place.width(), label->fontMetrics().horizontalAdvance(text) + 1);
+  label->setGeometry(place.right() + 1 - width, place.top(), width, place.height());
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label->setAutoFillBackground(true);
   QPalette white = label->palette();
