@@ -383,16 +383,18 @@ void TForm1::ActionGotoHomepageExecute() {
   QDesktopServices::openUrl(QUrl(QString::fromLatin1(kAuthorSite)));
 }
 
+// Both dialogs are modal; show() rather than exec() returns at once, so that a screen
+// reader's press of the command gets its answer while the dialog is open.
 void TForm1::ActionSendMailExecute() {
   if (SendMsgDlg == nullptr) {
     SendMsgDlg = new TSendMsgDlg(session_.Settings().Message, this);
     connect(SendMsgDlg, &TSendMsgDlg::Failed, this, &TForm1::ApplicationEvents1Exception);
   }
-  SendMsgDlg->exec();
+  SendMsgDlg->show();
 }
 void TForm1::ActionVersionExecute() {
   if (VersionDlg == nullptr) VersionDlg = new TVersionDlg(this);
-  VersionDlg->exec();
+  VersionDlg->show();
 }
 
 }  // namespace tavimo

@@ -46,6 +46,7 @@ TSendMsgDlg::~TSendMsgDlg() {
 void TSendMsgDlg::CreateControls() {
   setObjectName(QStringLiteral("SendMsgDlg"));
   setWindowTitle(QStringLiteral("SendMsgDlg"));
+  setModal(true);  // for the whole application, as shown by the main window
   setFont(ProgramFont());
   setFixedSize(kClientWidth, kClientHeight);
 

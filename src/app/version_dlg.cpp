@@ -55,6 +55,7 @@ TVersionDlg::TVersionDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
   setObjectName(QStringLiteral("VersionDlg"));
   setWindowTitle(QStringLiteral("バージョン情報"));  // no title bar; screen readers name it so
   setFont(ProgramFont());
+  setModal(true);  // for the whole application, as shown by the main window
   setFixedSize(kWidth, kHeight);
 
   Image1 = new QLabel(this);

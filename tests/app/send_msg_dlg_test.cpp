@@ -224,19 +224,14 @@ TEST_F(SendMsgDlgTest, TheMainWindowsCommandSendsToTheSettingsEndpointAndShowsFa
   options.ExecutableFolder = folder.Path();
   testing::WindowFixture<> window(options);
   QLabel* panel5 = window.Child<TStatusBar>("StatusBar2")->Panel(5);
-  bool shown_in_panel = false;
-  bool open_after = false;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = window.form->findChild<TSendMsgDlg*>();
-    if (dialog == nullptr) return;
-    TypeAndSend(*dialog, QStringLiteral("y"));
-    shown_in_panel = QTest::qWaitFor([&] { return panel5->text().contains("HTTP 503"); }, kBoundMs);
-    open_after = dialog->isVisible();
-    dialog->reject();
-  });
-  window.form->findChild<QAction*>(QStringLiteral("ActionSendMail"))->trigger();  // modal
-  EXPECT_TRUE(shown_in_panel) << panel5->text().toStdString();
-  EXPECT_TRUE(open_after);
+  window.form->findChild<QAction*>(QStringLiteral("ActionSendMail"))->trigger();
+  auto* dialog = qobject_cast<TSendMsgDlg*>(QApplication::activeModalWidget());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+  TypeAndSend(*dialog, QStringLiteral("y"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel5->text().contains("HTTP 503"); }, kBoundMs))
+      << panel5->text().toStdString();
+  EXPECT_TRUE(dialog->isVisible());
   ASSERT_EQ(server.RequestCount(), 1);
   EXPECT_EQ(RequestLine(server.LastRequestHead()),
             std::string("GET ") + kScript + "?Pass=pw&Main=y&soft=Tavimo+1.00+beta HTTP/1.1");

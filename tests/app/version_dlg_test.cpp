@@ -1,6 +1,6 @@
 // The version dialog (offscreen platform): its size without border, the picture built into
 // the program and decoded by Qt's JPEG plugin, the outline, the texts right-aligned on white
-// and in reach of a screen reader, OK pressed by Enter through the main window's command, and
+// and in reach of a screen reader, OK pressed by Enter in the modal dialog of the main window's command, and
 // a screenshot kept beside the test program (tests/app/version_dlg.png in the build folder).
 #include "app/version_dlg.h"
 
@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
-#include <QTimer>
 
 #include "app/accessible_texts.h"
 #include "app/form1.h"
@@ -112,22 +111,18 @@ TEST(VersionDlgTest, TheMainWindowsCommandShowsItModallyAndEnterClosesIt) {
   QAction* command = window.form->findChild<QAction*>(QStringLiteral("ActionVersion"));
   ASSERT_TRUE(command->isEnabled());
   for (int opening = 0; opening < 2; ++opening) {  // made once, shown again
-    bool modal = false;
-    QTimer::singleShot(0, [&] {
-      QWidget* shown = QApplication::activeModalWidget();
-      auto* dialog = qobject_cast<TVersionDlg*>(shown);
-      if (dialog == nullptr) return;
-      modal = dialog->isModal() && dialog->isVisible();
-      QTest::keyClick(dialog, Qt::Key_Return);
-    });
-    QTimer guard;  // a dialog that Enter did not close is closed here, and the test fails
-    QObject::connect(&guard, &QTimer::timeout, [] {
-      if (QWidget* left = QApplication::activeModalWidget()) left->close();
-    });
-    guard.start(20000);
     command->trigger();
-    EXPECT_TRUE(modal);
-    EXPECT_TRUE(guard.isActive() && guard.remainingTime() > 10000) << "Enter did not close it";
+    TVersionDlg* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      dialog = qobject_cast<TVersionDlg*>(QApplication::activeModalWidget());
+      return dialog != nullptr && dialog->isVisible();
+    }, 20000));
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dialog->parentWidget(), window.form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(window.form->findChildren<TVersionDlg*>().size(), 1);
   }
 }
