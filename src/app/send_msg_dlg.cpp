@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -138,13 +137,15 @@ void TSendMsgDlg::SendEnded(const std::optional<std::string>& failure) {
     emit Failed(FailureText(*failure));
     return;
   }
-  const QPointer<TSendMsgDlg> self(this);
-  // Without a parent: the box must not belong to a window that may go while it is open.
-  QMessageBox sent(QMessageBox::Information, QStringLiteral("送達"),
-                   QStringLiteral("送信が完了しました。"), QMessageBox::Ok);
-  sent.setObjectName(QStringLiteral("SentMessageBox"));
-  sent.exec();
-  if (self) accept();
+  // Modal, but without a nested loop: the program may still end while the box is open (a
+  // box of no parent would keep it from ending at all).
+  auto* sent = new QMessageBox(QMessageBox::Information, QStringLiteral("送達"),
+                               QStringLiteral("送信が完了しました。"), QMessageBox::Ok, this);
+  sent->setObjectName(QStringLiteral("SentMessageBox"));
+  sent->setAttribute(Qt::WA_DeleteOnClose);
+  sent->setWindowModality(Qt::ApplicationModal);
+  connect(sent, &QMessageBox::finished, this, &QDialog::accept);
+  sent->show();
 }
 
 void TSendMsgDlg::BitBtn2Click() { reject(); }

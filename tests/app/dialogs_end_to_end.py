@@ -8,8 +8,9 @@ the screen, checks that it is not blank and that the middle of the screen shows 
 dialog's picture, and closes it with OK; then opens the message
 dialog, reads its texts, types a memo with Japanese characters, presses 送る, checks the
 query the server received (CP932 bytes as upper-case %XX, Pass from Settings.ini), reads the
-box "送信が完了しました。" titled "送達" and presses its OK. SIGTERM must then end the program
-with exit code 0. Re-runs itself under dbus-run-session on an Xvfb display of its own; every
+box "送信が完了しました。" titled "送達" and presses its OK, which closes the dialog. Opened
+again, the dialog holds the text that was sent, and SIGTERM must end the program with the
+dialog open, exit code 0. Re-runs itself under dbus-run-session on an Xvfb display of its own; every
 wait is bounded.
 """
 import argparse
@@ -103,6 +104,11 @@ def window_named(pyatspi, pid, title):
     return find(pyatspi, pid, ("dialog", "alert", "frame", "window"), lambda n: n == title)
 
 
+def showing(pyatspi, pid, title):
+    window = window_named(pyatspi, pid, title)
+    return window is not None and window.getState().contains(pyatspi.STATE_SHOWING)
+
+
 def names_in(window):
     return [node.name for node in e2e.walk(window)]
 
@@ -160,9 +166,7 @@ def inner(arguments):
         print("screenshot:", arguments.screenshot)
         check_picture_on_screen(arguments.screenshot, arguments.picture)
         press(find(pyatspi, pid, ("push button",), lambda n: n == "OK"))
-        e2e.wait_for(lambda: window_named(pyatspi, pid, "バージョン情報") is None
-                     or not window_named(pyatspi, pid, "バージョン情報").getState().contains(
-                         pyatspi.STATE_SHOWING), "the version dialog to close")
+        e2e.wait_for(lambda: not showing(pyatspi, pid, "バージョン情報"), "the version dialog to close")
 
         press(menu_item("一言メッセージ"))
         dialog = e2e.wait_for(lambda: window_named(pyatspi, pid, "SendMsgDlg"), "the message dialog")
@@ -183,7 +187,15 @@ def inner(arguments):
         press([node for node in e2e.walk(box)
                if node.getRoleName() == "push button" and node.name == "OK"][0])
         e2e.wait_for(lambda: window_named(pyatspi, pid, "送達") is None, "the box to close")
+        e2e.wait_for(lambda: not showing(pyatspi, pid, "SendMsgDlg"), "the message dialog to close")
 
+        # Opened again, it holds the text that was sent; the end comes with the dialog open.
+        press(menu_item("一言メッセージ"))
+        e2e.wait_for(lambda: showing(pyatspi, pid, "SendMsgDlg"), "the message dialog again")
+        memo = find(pyatspi, pid, ("text",), lambda n: n == "メッセージ")
+        kept = memo.queryText().getText(0, -1)
+        if kept.replace("\r\n", "\n") != MEMO:
+            raise RuntimeError("the memo holds %r, not %r" % (kept, MEMO))
         e2e.end_with_sigterm(program)
         return 0
     finally:
