@@ -1,6 +1,6 @@
 // TSendMsgDlg ("SendMsgDlg"): the message to the author. 送る sends the memo as one GET on a
-// worker thread of its own, so the window never waits on the network; success shows
-// "送信が完了しました。" and closes the dialog, a failure goes to Failed and the dialog stays.
+// worker thread of its own, so the window never waits on the network; success shows the box
+// "送信が完了しました。", whose OK closes the dialog; a failure goes to Failed, the dialog stays.
 // Tested by tests/app/send_msg_dlg_test.cpp.
 #pragma once
 
