@@ -19,7 +19,9 @@
 #include "app/history_dlg.h"
 #include "app/mpris_service.h"
 #include "app/recordings_dlg.h"
+#include "app/send_msg_dlg.h"
 #include "app/tavimo_application.h"
+#include "app/version_dlg.h"
 #include "audio/media_player_handoff.h"
 #include "events/apply_events.h"
 #include "events/event_dlg.h"
@@ -106,9 +108,11 @@ void TForm1::ConnectComponents() {
   connect(a.ActionGotoHomepage, &QAction::triggered, this, &TForm1::ActionGotoHomepageExecute);
   connect(a.ActionHistory, &QAction::triggered, this, &TForm1::ActionHistoryExecute);
   connect(a.ActionRecordings, &QAction::triggered, this, &TForm1::ActionRecordingsExecute);
+  connect(a.ActionSendMail, &QAction::triggered, this, &TForm1::ActionSendMailExecute);
+  connect(a.ActionVersion, &QAction::triggered, this, &TForm1::ActionVersionExecute);
   // Commands whose windows are not built yet are shown, but cannot be chosen.
   for (QAction* pending : {a.ActionSearch, a.ActionSelectedCopy, a.ActionSelectedSuperCopy,
-                           a.ActionSendMail, a.ActionVersion, Panel1->C1})
+                           Panel1->C1})
     pending->setEnabled(false);
 
   if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
@@ -455,6 +459,20 @@ void TForm1::ActionViewSourceExecute() {
 }
 void TForm1::ActionGotoHomepageExecute() {
   QDesktopServices::openUrl(QUrl(QString::fromLatin1(kAuthorSite)));
+}
+
+// Both dialogs are modal; show() rather than exec() returns at once, so that a screen
+// reader's press of the command gets its answer while the dialog is open.
+void TForm1::ActionSendMailExecute() {
+  if (SendMsgDlg == nullptr) {
+    SendMsgDlg = new TSendMsgDlg(session_.Settings().Message, this);
+    connect(SendMsgDlg, &TSendMsgDlg::Failed, this, &TForm1::ApplicationEvents1Exception);
+  }
+  SendMsgDlg->show();
+}
+void TForm1::ActionVersionExecute() {
+  if (VersionDlg == nullptr) VersionDlg = new TVersionDlg(this);
+  VersionDlg->show();
 }
 
 }  // namespace tavimo

@@ -38,6 +38,8 @@ class TDesktopNotifier;
 class THistoryDlg;
 class TRecordingsDlg;
 class TMprisService;
+class TSendMsgDlg;
+class TVersionDlg;
 
 class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   Q_OBJECT
@@ -107,6 +109,8 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void ActionGotoNetradiExecute();
   void ActionViewSourceExecute();
   void ActionGotoHomepageExecute();
+  void ActionSendMailExecute();
+  void ActionVersionExecute();
 
  signals:
   // Each rule's balloon as it is shown: in the tray, or as a desktop notification where
@@ -172,6 +176,8 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   THistoryDlg* HistoryDlg = nullptr;  // made on first use
   TRecordingsDlg* RecordingsDlg = nullptr;  // made on first use
   TDesktopNotifier* Notifier = nullptr;  // balloons where there is no tray; made on first use
+  TSendMsgDlg* SendMsgDlg = nullptr;  // made on first use, kept with its text
+  TVersionDlg* VersionDlg = nullptr;  // made on first use
 };
 
 }  // namespace tavimo

@@ -27,7 +27,10 @@ TSession::TSession(TProgramOptions options, TAudioOutput output)
       recorder_(folders_.RecordingFolder),
       alert_player_(std::make_unique<TAlertPlayer>()),
       player_(std::make_unique<TStreamPlayer>(std::move(output), nullptr)) {
-  if (std::string error = store_.Load(rules_); !error.empty()) {
+  std::string settings_error;
+  settings_ = ReadProgramSettings(SettingsFileName(folders_.ProgramFolder), settings_error);
+  for (std::string error : {std::move(settings_error), store_.Load(rules_)}) {
+    if (error.empty()) continue;
     ReportOnStderr(error);
     start_errors_.push_back(std::move(error));
   }

@@ -13,6 +13,7 @@
 #include "app/on_air_history.h"
 #include "app/program_folders.h"
 #include "app/program_options.h"
+#include "app/program_settings.h"
 #include "app/session_window.h"
 #include "audio/alert_player.h"
 #include "audio/audio_engine.h"
@@ -41,6 +42,7 @@ class TSession {
 
   const TProgramOptions& Options() const { return options_; }
   const TProgramFolders& Folders() const { return folders_; }
+  const TProgramSettings& Settings() const { return settings_; }  // Settings.ini, read at start
   TStationTable& Table() { return table_; }
   TEventList& Rules() { return rules_; }
   TStreamPlayer& Player() { return *player_; }
@@ -49,7 +51,7 @@ class TSession {
   TOnAirHistory& History() { return history_; }
   TDiskGuard& DiskGuard() { return disk_guard_; }
 
-  // What failed before a window could show it (an unreadable Events.ini), UTF-8.
+  // What failed before a window could show it (an unreadable Events.ini or Settings.ini), UTF-8.
   const std::vector<std::string>& StartErrors() const { return start_errors_; }
 
   // The window whose list the merges drive; the headline refresh exists from here until
@@ -77,6 +79,7 @@ class TSession {
 
   const TProgramOptions options_;
   const TProgramFolders folders_;
+  TProgramSettings settings_;
   TStationTable table_;
   TEventList rules_;
   TEventStore store_;

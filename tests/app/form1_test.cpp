@@ -326,9 +326,9 @@ TEST_F(Form1Test, MenusHoldTheCommandsInOrder) {
                        U("編集(&E)|検索(&S)...*-|選択ラジオの情報をコピー(&C)...*-|"
                          "選択ラジオの情報をすべてコピー(&E)*-"),
                        U("ツール(&T)|イベント設定(&E)...*|番組表を更新(&R)*|"
-                         "一言メッセージ(&M)...*-|ブラウザのON/OFF(&B)||放送履歴(&H)...|録音一覧(&W)..."),
+                         "一言メッセージ(&M)...*|ブラウザのON/OFF(&B)||放送履歴(&H)...|録音一覧(&W)..."),
                        U("ヘルプ(&H)|ねとらじトップへ(&L)...|ヘッドラインのソースを見る(&V)...|"
-                         "作者サイトへ(&A)...|バージョン情報(&I)...-"),
+                         "作者サイトへ(&A)...|バージョン情報(&I)..."),
                    }));
   EXPECT_EQ(Child<QSystemTrayIcon>("TrayIcon1")->toolTip(), "TipHelp");
   EXPECT_TRUE(Child<QSystemTrayIcon>("TrayIcon1")->isVisible());
