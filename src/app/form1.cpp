@@ -15,6 +15,7 @@
 #include <future>
 #include <mutex>
 
+#include "app/query_dlg.h"
 #include "app/tavimo_application.h"
 #include "audio/media_player_handoff.h"
 #include "events/apply_events.h"
@@ -92,13 +93,14 @@ void TForm1::ConnectComponents() {
   const TMainActions& a = *Actions;
   connect(a.ActionExit, &QAction::triggered, this, &TForm1::ActionExitExecute);
   connect(a.ActionEvent, &QAction::triggered, this, &TForm1::ActionEventExecute);
+  connect(a.ActionSearch, &QAction::triggered, this, &TForm1::ActionSearchExecute);
   connect(a.ActionRefresh, &QAction::triggered, this, &TForm1::ActionRefreshExecute);
   connect(a.ActionBrowserONOFF, &QAction::triggered, this, &TForm1::ActionBrowserONOFFExecute);
   connect(a.ActionGotoNetradi, &QAction::triggered, this, &TForm1::ActionGotoNetradiExecute);
   connect(a.ActionViewSource, &QAction::triggered, this, &TForm1::ActionViewSourceExecute);
   connect(a.ActionGotoHomepage, &QAction::triggered, this, &TForm1::ActionGotoHomepageExecute);
   // Commands whose windows are not built yet are shown, but cannot be chosen.
-  for (QAction* pending : {a.ActionSearch, a.ActionSelectedCopy, a.ActionSelectedSuperCopy,
+  for (QAction* pending : {a.ActionSelectedCopy, a.ActionSelectedSuperCopy,
                            a.ActionSendMail, a.ActionVersion, Panel1->C1})
     pending->setEnabled(false);
 
@@ -199,11 +201,28 @@ void TForm1::ReselectStation() {
     std::lock_guard lock(table_.Mutex());
     if (!selected_key_.empty()) row = table_.IndexOf(selected_key_);
   }
-  if (row < 0) return;
+  if (row >= 0) SelectRow(row);
+}
+
+void TForm1::SelectRow(int row) {
   const QModelIndex index = ListModel1->index(row, 0);
   ListView1->selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   ListView1->scrollTo(index);
+}
+
+bool TForm1::SelectStationByKey(const std::string& key) {
+  int row = -1;
+  {
+    std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+    if (lock.owns_lock()) row = table_.IndexOf(key);
+  }
+  // While a merge hides the rows there is no row to select.
+  if (row < 0 || row >= ListModel1->rowCount()) return false;
+  SelectRow(row);
+  activateWindow();
+  ListView1->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 void TForm1::ShowLastUpdate() { StatusBar2->ShowLastUpdate(); }
@@ -366,6 +385,13 @@ void TForm1::ActionEventExecute() {
   if (EventDlg == nullptr)
     EventDlg = new TEventDlg(session_.Rules(), table_, [this] { RepaintList(); }, this);
   EventDlg->exec();
+}
+void TForm1::ActionSearchExecute() {
+  if (QueryDlg == nullptr)
+    QueryDlg = new TQueryDlg(table_, [this](const std::string& key) { SelectStationByKey(key); }, this);
+  QueryDlg->show();
+  QueryDlg->raise();
+  QueryDlg->activateWindow();
 }
 void TForm1::ActionRefreshExecute() { Timer1Timer(); }
 void TForm1::ActionBrowserONOFFExecute() { Panel4->setVisible(Panel4->isHidden()); }

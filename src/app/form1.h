@@ -33,6 +33,7 @@
 namespace tavimo {
 
 class TEventDlg;
+class TQueryDlg;
 
 class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   Q_OBJECT
@@ -48,6 +49,10 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   const std::string& SelectedKey() const { return selected_key_; }
   int SortColumn() const { return sort_column_; }
   int SortDirection() const { return sort_direction_; }
+
+  // Selects the row of the station with `key` (letter case ignored), scrolls it into sight
+  // and gives the list the focus; false when the station is not listed (or a merge runs).
+  bool SelectStationByKey(const std::string& key);
 
   // --- TSessionWindow
   void EndBegins() override;
@@ -85,6 +90,7 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
 
   void ActionExitExecute();
   void ActionEventExecute();
+  void ActionSearchExecute();
   void ActionRefreshExecute();
   void ActionBrowserONOFFExecute();
   void ActionGotoNetradiExecute();
@@ -101,6 +107,7 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
  private:
   // After the table's order changed: the rows read again and the old highlight dropped.
   void ShowSortedRows();
+  void SelectRow(int row);  // highlighted, current and in sight
   void CreateComponents();  // form1_layout.cpp
   void ConnectComponents();
   void FormCreate();
@@ -147,6 +154,7 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   QTimer* Timer4 = nullptr;
   QSystemTrayIcon* TrayIcon1 = nullptr;
   TEventDlg* EventDlg = nullptr;  // made on first use
+  TQueryDlg* QueryDlg = nullptr;  // made on first use
 };
 
 }  // namespace tavimo
