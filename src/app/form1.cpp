@@ -14,8 +14,11 @@
 #include <QUrl>
 #include <future>
 #include <mutex>
+#include <optional>
 
+#include "app/copy_select_dlg.h"
 #include "app/query_dlg.h"
+#include "app/station_copy.h"
 #include "app/tavimo_application.h"
 #include "audio/media_player_handoff.h"
 #include "events/apply_events.h"
@@ -94,15 +97,17 @@ void TForm1::ConnectComponents() {
   connect(a.ActionExit, &QAction::triggered, this, &TForm1::ActionExitExecute);
   connect(a.ActionEvent, &QAction::triggered, this, &TForm1::ActionEventExecute);
   connect(a.ActionSearch, &QAction::triggered, this, &TForm1::ActionSearchExecute);
+  connect(a.ActionSelectedCopy, &QAction::triggered, this, &TForm1::ActionSelectedCopyExecute);
+  connect(a.ActionSelectedSuperCopy, &QAction::triggered, this,
+          &TForm1::ActionSelectedSuperCopyExecute);
+  connect(Panel1->C1, &QAction::triggered, this, &TForm1::C1Click);
   connect(a.ActionRefresh, &QAction::triggered, this, &TForm1::ActionRefreshExecute);
   connect(a.ActionBrowserONOFF, &QAction::triggered, this, &TForm1::ActionBrowserONOFFExecute);
   connect(a.ActionGotoNetradi, &QAction::triggered, this, &TForm1::ActionGotoNetradiExecute);
   connect(a.ActionViewSource, &QAction::triggered, this, &TForm1::ActionViewSourceExecute);
   connect(a.ActionGotoHomepage, &QAction::triggered, this, &TForm1::ActionGotoHomepageExecute);
   // Commands whose windows are not built yet are shown, but cannot be chosen.
-  for (QAction* pending : {a.ActionSelectedCopy, a.ActionSelectedSuperCopy,
-                           a.ActionSendMail, a.ActionVersion, Panel1->C1})
-    pending->setEnabled(false);
+  for (QAction* pending : {a.ActionSendMail, a.ActionVersion}) pending->setEnabled(false);
 
   if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
     application->OnException = [this](const QString& message) { ApplicationEvents1Exception(message); };
@@ -393,6 +398,19 @@ void TForm1::ActionSearchExecute() {
   QueryDlg->raise();
   QueryDlg->activateWindow();
 }
+void TForm1::ActionSelectedCopyExecute() {
+  std::optional<std::vector<std::string>> fields = SelectedRowFields(*ListView1, table_);
+  if (!fields) return ShowNoStationSelected(this);
+  if (CopySelectDlg == nullptr) CopySelectDlg = new TCopySelectDlg(this);
+  CopySelectDlg->SetFieldList(std::move(*fields));
+  CopySelectDlg->exec();
+}
+void TForm1::ActionSelectedSuperCopyExecute() {
+  const std::optional<std::vector<std::string>> fields = SelectedRowFields(*ListView1, table_);
+  if (!fields) return ShowNoStationSelected(this);
+  PutOnClipboard(CopyAllText(*fields));
+}
+void TForm1::C1Click() { PutOnClipboard(DetailRowsText(*Panel1)); }
 void TForm1::ActionRefreshExecute() { Timer1Timer(); }
 void TForm1::ActionBrowserONOFFExecute() { Panel4->setVisible(Panel4->isHidden()); }
 void TForm1::ActionGotoNetradiExecute() {

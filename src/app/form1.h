@@ -34,6 +34,7 @@ namespace tavimo {
 
 class TEventDlg;
 class TQueryDlg;
+class TCopySelectDlg;
 
 class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   Q_OBJECT
@@ -91,6 +92,9 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void ActionExitExecute();
   void ActionEventExecute();
   void ActionSearchExecute();
+  void ActionSelectedCopyExecute();
+  void ActionSelectedSuperCopyExecute();
+  void C1Click();
   void ActionRefreshExecute();
   void ActionBrowserONOFFExecute();
   void ActionGotoNetradiExecute();
@@ -155,6 +159,7 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   QSystemTrayIcon* TrayIcon1 = nullptr;
   TEventDlg* EventDlg = nullptr;  // made on first use
   TQueryDlg* QueryDlg = nullptr;  // made on first use
+  TCopySelectDlg* CopySelectDlg = nullptr;  // made on first use
 };
 
 }  // namespace tavimo

@@ -55,6 +55,7 @@ TDetailPanel::TDetailPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void TDetailPanel::ShowStation(const TLadioClass& station) {
+  shown_fields_ = station.Fields;
   ListView2->clear();
   QList<QTreeWidgetItem*> rows;
   rows.reserve(static_cast<qsizetype>(station.Fields.size()));

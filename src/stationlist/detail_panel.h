@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "directory/station.h"
 #include "stationlist/info_box.h"
@@ -26,6 +28,9 @@ class TDetailPanel : public QWidget {
   // after it); the boxes get NAM, GNL, DESC and SONG.
   void ShowStation(const TLadioClass& station);
 
+  // The entries of the station last shown, in full, one per row of the field list.
+  const std::vector<std::string>& ShownFields() const { return shown_fields_; }
+
   // Adds a widget under the field list (the tool bar, the slider).
   void AddBelow(QWidget* widget);
 
@@ -39,6 +44,7 @@ class TDetailPanel : public QWidget {
 
  private:
   QVBoxLayout* layout_;
+  std::vector<std::string> shown_fields_;
 };
 
 }  // namespace tavimo
