@@ -400,14 +400,20 @@ void TForm1::ActionSearchExecute() {
 }
 void TForm1::ActionSelectedCopyExecute() {
   std::optional<std::vector<std::string>> fields = SelectedRowFields(*ListView1, table_);
-  if (!fields) return ShowNoStationSelected(this);
+  if (!fields) {
+    ShowNoStationSelected(this);
+    return;
+  }
   if (CopySelectDlg == nullptr) CopySelectDlg = new TCopySelectDlg(this);
   CopySelectDlg->SetFieldList(std::move(*fields));
   CopySelectDlg->exec();
 }
 void TForm1::ActionSelectedSuperCopyExecute() {
   const std::optional<std::vector<std::string>> fields = SelectedRowFields(*ListView1, table_);
-  if (!fields) return ShowNoStationSelected(this);
+  if (!fields) {
+    ShowNoStationSelected(this);
+    return;
+  }
   PutOnClipboard(CopyAllText(*fields));
 }
 void TForm1::C1Click() { PutOnClipboard(DetailRowsText(*Panel1)); }

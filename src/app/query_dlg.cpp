@@ -74,11 +74,11 @@ void TQueryDlg::CreateControls() {
   Button1 = MakeButton(this, "Button1", "検索");
   Button1->setGeometry(382, 7, 75, 23);
 
-  Results_ = new TQueryResultsModel(this);
+  Results = new TQueryResultsModel(this);
   ListView1 = new QTableView(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
   ListView1->setAccessibleName(QStringLiteral("検索結果"));
-  ListView1->setModel(Results_);
+  ListView1->setModel(Results);
   ListView1->setGeometry(8, 37, 449, 297);
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -91,7 +91,7 @@ void TQueryDlg::CreateControls() {
   ListView1->horizontalHeader()->setStretchLastSection(false);
   ListView1->horizontalHeader()->setSectionsClickable(false);
   ListView1->horizontalHeader()->setHighlightSections(false);
-  for (int column = 0; column < Results_->columnCount(); ++column)
+  for (int column = 0; column < Results->columnCount(); ++column)
     ListView1->setColumnWidth(column, TQueryResultsModel::kColumnWidth);
 
   Label2 = new QLabel(QStringLiteral("ダブルクリックで項目に移動します"), this);
@@ -148,13 +148,13 @@ void TQueryDlg::Search() {
   }
   std::vector<TQueryResult> hits = SearchStations(table_, search_text_);
   lock.unlock();
-  Results_->Replace(std::move(hits));
+  Results->Replace(std::move(hits));
 }
 
 void TQueryDlg::ListView1DblClick() {
   const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
   if (rows.isEmpty()) return;
-  go_to_station_(Results_->Result(rows.front().row()).Key);
+  go_to_station_(Results->Result(rows.front().row()).Key);
 }
 
 void TQueryDlg::BitBtn1Click() { hide(); }

@@ -29,8 +29,6 @@ class TQueryDlg : public QDialog {
   TQueryDlg(const TStationTable& table, std::function<void(const std::string& key)> go_to_station,
             QWidget* parent = nullptr);
 
-  const TQueryResultsModel& Results() const { return *Results_; }
-
   void Button1Click();       // 検索
   void ListView1DblClick();  // go to the selected result's station
   void BitBtn1Click();       // 完了
@@ -48,7 +46,7 @@ class TQueryDlg : public QDialog {
   std::string search_text_;  // CP932, taken when 検索 was chosen
   bool placed_ = false;      // centred on the desktop at the first show
 
-  TQueryResultsModel* Results_;
+  TQueryResultsModel* Results;
   QLabel* Label1;
   QLineEdit* Edit1;
   QPushButton* Button1;

@@ -88,6 +88,7 @@ TEST_F(CopyTest, TheFieldDialogShowsNamAtOnceAndCopiesTheChosenValue) {
     EXPECT_EQ(dialog.windowTitle(), U("コピー"));
     EXPECT_EQ(dialog.size(), QSize(145, 125));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_EQ(dialog.font().pixelSize(), 12);
     auto* combo = dialog.findChild<QComboBox*>("ComboBox1");
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);

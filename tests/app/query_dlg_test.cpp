@@ -62,10 +62,15 @@ class QueryDlgTest : public testing::ServedWindowTest {
     In<QLineEdit>(dialog, "Edit1")->setText(text);
     QTest::mouseClick(In<QPushButton>(dialog, "Button1"), Qt::LeftButton);
   }
+  // Results, as the result list shows them.
+  static const TQueryResultsModel& Results(const TQueryDlg& dialog) {
+    return *qobject_cast<const TQueryResultsModel*>(
+        dialog.findChild<QTableView*>(QStringLiteral("ListView1"))->model());
+  }
   // The NAM column of the result list.
   static QStringList Names(const TQueryDlg& dialog) {
     QStringList names;
-    const TQueryResultsModel& results = dialog.Results();
+    const TQueryResultsModel& results = Results(dialog);
     for (int row = 0; row < results.rowCount(); ++row)
       names << results.data(results.index(row, 0), Qt::DisplayRole).toString();
     return names;
@@ -88,6 +93,7 @@ TEST_F(QueryDlgTest, TheWindowIsNonModalAndItsTextsAreAccessible) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(dialog.size(), QSize(465, 375));
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+  EXPECT_EQ(dialog.font().pixelSize(), 12);
   EXPECT_EQ(In<QPushButton>(dialog, "BitBtn1")->text(), U("完了"));
   EXPECT_FALSE(In<QPushButton>(dialog, "BitBtn1")->icon().isNull());
   auto* list = In<QTableView>(dialog, "ListView1");
@@ -152,7 +158,7 @@ TEST_F(QueryDlgTest, EightFieldsAsciiCaseAndCharacterBoundaries) {
 
   // An empty text finds nothing and clears the previous results.
   Search(dialog, "");
-  EXPECT_EQ(dialog.Results().rowCount(), 0);
+  EXPECT_EQ(Results(dialog).rowCount(), 0);
 }
 
 TEST_F(QueryDlgTest, EnterInTheTextSearchesOnceAndIsSwallowed) {
@@ -163,7 +169,7 @@ TEST_F(QueryDlgTest, EnterInTheTextSearchesOnceAndIsSwallowed) {
   edit->setFocus();
   QTest::keyClicks(edit, "news");
   int resets = 0;
-  QObject::connect(&dialog.Results(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  QObject::connect(&Results(dialog), &QAbstractItemModel::modelReset, [&] { ++resets; });
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(edit->text(), "news");
@@ -176,7 +182,7 @@ TEST_F(QueryDlgTest, ResultsAreSnapshotsOfTheFieldsAtTheSearch) {
   ShowAndWait();
   TQueryDlg& dialog = Open();
   Search(dialog, "late");
-  const TQueryResultsModel& results = dialog.Results();
+  const TQueryResultsModel& results = Results(dialog);
   ASSERT_EQ(results.rowCount(), 1);
   auto cell = [&](int column) { return results.data(results.index(0, column), Qt::DisplayRole).toString(); };
   EXPECT_EQ(cell(0), "late");
@@ -198,7 +204,7 @@ TEST_F(QueryDlgTest, ADoubleClickAfterAResortSelectsTheStationByItsKey) {
   TQueryDlg& dialog = Open();
   Search(dialog, "a");
   ASSERT_EQ(Names(dialog).size(), 4);
-  const std::string key = dialog.Results().Result(2).Key;
+  const std::string key = Results(dialog).Result(2).Key;
   const QString name = Names(dialog)[2];
   ClickHeader(1);  // by name: the rows now stand in another order than the results
   ClickHeader(1);
@@ -216,7 +222,7 @@ TEST_F(QueryDlgTest, ADoubleClickAfterAResortSelectsTheStationByItsKey) {
   results->setFocus();
   results->selectRow(0);
   QTest::keyClick(results, Qt::Key_Return);
-  EXPECT_EQ(form->SelectedKey(), dialog.Results().Result(0).Key);
+  EXPECT_EQ(form->SelectedKey(), Results(dialog).Result(0).Key);
 }
 
 TEST_F(QueryDlgTest, ADoubleClickOnAStationThatHasLeftDoesNothing) {
