@@ -14,12 +14,16 @@
 #include <QUrl>
 #include <future>
 #include <mutex>
+#include <optional>
 
+#include "app/copy_select_dlg.h"
 #include "app/desktop_notifier.h"
 #include "app/history_dlg.h"
 #include "app/mpris_service.h"
+#include "app/query_dlg.h"
 #include "app/recordings_dlg.h"
 #include "app/send_msg_dlg.h"
+#include "app/station_copy.h"
 #include "app/tavimo_application.h"
 #include "app/version_dlg.h"
 #include "audio/media_player_handoff.h"
@@ -101,6 +105,11 @@ void TForm1::ConnectComponents() {
   const TMainActions& a = *Actions;
   connect(a.ActionExit, &QAction::triggered, this, &TForm1::ActionExitExecute);
   connect(a.ActionEvent, &QAction::triggered, this, &TForm1::ActionEventExecute);
+  connect(a.ActionSearch, &QAction::triggered, this, &TForm1::ActionSearchExecute);
+  connect(a.ActionSelectedCopy, &QAction::triggered, this, &TForm1::ActionSelectedCopyExecute);
+  connect(a.ActionSelectedSuperCopy, &QAction::triggered, this,
+          &TForm1::ActionSelectedSuperCopyExecute);
+  connect(Panel1->C1, &QAction::triggered, this, &TForm1::C1Click);
   connect(a.ActionRefresh, &QAction::triggered, this, &TForm1::ActionRefreshExecute);
   connect(a.ActionBrowserONOFF, &QAction::triggered, this, &TForm1::ActionBrowserONOFFExecute);
   connect(a.ActionGotoNetradi, &QAction::triggered, this, &TForm1::ActionGotoNetradiExecute);
@@ -110,11 +119,6 @@ void TForm1::ConnectComponents() {
   connect(a.ActionRecordings, &QAction::triggered, this, &TForm1::ActionRecordingsExecute);
   connect(a.ActionSendMail, &QAction::triggered, this, &TForm1::ActionSendMailExecute);
   connect(a.ActionVersion, &QAction::triggered, this, &TForm1::ActionVersionExecute);
-  // Commands whose windows are not built yet are shown, but cannot be chosen.
-  for (QAction* pending : {a.ActionSearch, a.ActionSelectedCopy, a.ActionSelectedSuperCopy,
-                           Panel1->C1})
-    pending->setEnabled(false);
-
   if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
     application->OnException = [this](const QString& message) { ApplicationEvents1Exception(message); };
 }
@@ -220,19 +224,33 @@ void TForm1::ShowSortedRows() {
   ListModel1->Repaint();
 }
 
-void TForm1::ReselectStation() { SelectStationByKey(std::string(selected_key_)); }
-
-bool TForm1::SelectStationByKey(const std::string& key) {
+void TForm1::ReselectStation() {
   int row = -1;
   {
     std::lock_guard lock(table_.Mutex());
-    if (!key.empty()) row = table_.IndexOf(key);
+    if (!selected_key_.empty()) row = table_.IndexOf(selected_key_);
   }
-  if (row < 0) return false;
+  if (row >= 0) SelectRow(row);
+}
+
+void TForm1::SelectRow(int row) {
   const QModelIndex index = ListModel1->index(row, 0);
   ListView1->selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   ListView1->scrollTo(index);
+}
+
+bool TForm1::SelectStationByKey(const std::string& key) {
+  int row = -1;
+  {
+    std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+    if (lock.owns_lock()) row = table_.IndexOf(key);
+  }
+  // While a merge hides the rows there is no row to select.
+  if (row < 0 || row >= ListModel1->rowCount()) return false;
+  SelectRow(row);
+  activateWindow();
+  ListView1->setFocus(Qt::OtherFocusReason);
   return true;
 }
 
@@ -433,6 +451,32 @@ void TForm1::ActionEventExecute() {
     EventDlg = new TEventDlg(session_.Rules(), table_, [this] { RepaintList(); }, this);
   EventDlg->exec();
 }
+void TForm1::ActionSearchExecute() {
+  if (QueryDlg == nullptr)
+    QueryDlg = new TQueryDlg(table_, [this](const std::string& key) { SelectStationByKey(key); }, this);
+  QueryDlg->show();
+  QueryDlg->raise();
+  QueryDlg->activateWindow();
+}
+void TForm1::ActionSelectedCopyExecute() {
+  std::optional<std::vector<std::string>> fields = SelectedRowFields(*ListView1, table_);
+  if (!fields) {
+    ShowNoStationSelected(this);
+    return;
+  }
+  if (CopySelectDlg == nullptr) CopySelectDlg = new TCopySelectDlg(this);
+  CopySelectDlg->SetFieldList(std::move(*fields));
+  CopySelectDlg->exec();
+}
+void TForm1::ActionSelectedSuperCopyExecute() {
+  const std::optional<std::vector<std::string>> fields = SelectedRowFields(*ListView1, table_);
+  if (!fields) {
+    ShowNoStationSelected(this);
+    return;
+  }
+  PutOnClipboard(CopyAllText(*fields));
+}
+void TForm1::C1Click() { PutOnClipboard(DetailRowsText(*Panel1)); }
 void TForm1::ActionRefreshExecute() { Timer1Timer(); }
 void TForm1::ActionHistoryExecute() {
   if (HistoryDlg == nullptr) {

@@ -34,10 +34,12 @@
 namespace tavimo {
 
 class TEventDlg;
+class TCopySelectDlg;
 class TDesktopNotifier;
 class THistoryDlg;
-class TRecordingsDlg;
 class TMprisService;
+class TQueryDlg;
+class TRecordingsDlg;
 class TSendMsgDlg;
 class TVersionDlg;
 
@@ -56,8 +58,8 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   int SortColumn() const { return sort_column_; }
   int SortDirection() const { return sort_direction_; }
 
-  // Selects the station with `key` in the list and keeps it in sight; false when it is not
-  // on the air.
+  // Selects the row of the station with `key` (letter case ignored), scrolls it into sight
+  // and gives the list the focus; false when the station is not listed (or a merge runs).
   bool SelectStationByKey(const std::string& key);
 
   // --- TSessionWindow
@@ -102,6 +104,10 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
 
   void ActionExitExecute();
   void ActionEventExecute();
+  void ActionSearchExecute();
+  void ActionSelectedCopyExecute();
+  void ActionSelectedSuperCopyExecute();
+  void C1Click();
   void ActionRefreshExecute();
   void ActionHistoryExecute();
   void ActionRecordingsExecute();
@@ -125,6 +131,7 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
  private:
   // After the table's order changed: the rows read again and the old highlight dropped.
   void ShowSortedRows();
+  void SelectRow(int row);  // highlighted, current and in sight
   void CreateComponents();  // form1_layout.cpp
   void ConnectComponents();
   void FormCreate();
@@ -178,6 +185,8 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   TDesktopNotifier* Notifier = nullptr;  // balloons where there is no tray; made on first use
   TSendMsgDlg* SendMsgDlg = nullptr;  // made on first use, kept with its text
   TVersionDlg* VersionDlg = nullptr;  // made on first use
+  TQueryDlg* QueryDlg = nullptr;  // made on first use
+  TCopySelectDlg* CopySelectDlg = nullptr;  // made on first use
 };
 
 }  // namespace tavimo

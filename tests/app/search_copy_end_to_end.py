@@ -1,0 +1,147 @@
+#!/usr/bin/python3
+"""End to end: the search and copy dialogs of the real tavimo binary read through the
+accessibility bus (AT-SPI) under Xvfb.
+
+The menu commands are run by their accessible actions. The search dialog's texts, its
+search text (typed through the bus), its 検索 button and the rows and headers of its result
+list are read back; then the field copy dialog and the message box shown without a selected
+station. SIGTERM ends the program with exit code 0. Re-runs itself under dbus-run-session on
+an Xvfb display of its own; every wait is bounded.
+"""
+import argparse
+import subprocess
+import sys
+
+import e2e_support as e2e
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tavimo", required=True)
+    parser.add_argument("--server", required=True)
+    parser.add_argument("--fixture", required=True)
+    return parser.parse_args()
+
+
+def find(pyatspi, root, roles, name):
+    """The first node under `root` with one of `roles` and the accessible name `name`."""
+    if root is None:
+        return None
+    for node in e2e.walk(root):
+        try:
+            if node.getRoleName() in roles and node.name == name:
+                return node
+        except Exception:  # a node that went away while being asked
+            continue
+    return None
+
+
+def names(root):
+    found = []
+    for node in e2e.walk(root):
+        try:
+            if node.name:
+                found.append(node.name)
+        except Exception:
+            continue
+    return found
+
+
+def expect_names(root, expected, what):
+    missing = [name for name in expected if name not in names(root)]
+    if missing:
+        raise RuntimeError("%s: not on the bus: %r (found %r)" % (what, missing, names(root)))
+    print(what + ":", ", ".join(expected))
+
+
+WINDOW = ("dialog", "frame", "alert", "window")
+
+
+def start_action(node):
+    """Runs `node`'s first action without waiting for it: the command of a modal window
+    answers only once that window has closed. Returns the gdbus process, ended by then."""
+    address = subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus",
+                              "--object-path", "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"],
+                             check=True, capture_output=True, text=True, timeout=e2e.BOUND).stdout
+    address = address.strip().strip("(),").strip("'")
+    return subprocess.Popen(["gdbus", "call", "--address", address, "--dest", node.app.bus_name,
+                             "--object-path", node.path, "--method", "org.a11y.atspi.Action.DoAction",
+                             "0"], stdout=subprocess.DEVNULL)
+
+
+def ended(process):
+    """`process` has ended with exit code 0 within the bound."""
+    return process.wait(timeout=e2e.BOUND) == 0
+
+
+def inner(arguments):
+    import pyatspi  # Debian's python3-pyatspi
+
+    pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the program
+    server, port = e2e.start_server(arguments.server, arguments.fixture)
+    program = None
+    try:
+        program = subprocess.Popen([arguments.tavimo, "--directory", "http://127.0.0.1:%d" % port],
+                                   env=e2e.program_environment())
+        app = lambda: e2e.find_application(pyatspi, program.pid)
+        table = e2e.wait_for(lambda: find(pyatspi, app(), ("table",), "番組表"), "the station list")
+        e2e.wait_for(lambda: table.queryTable().nRows == 3, "the stations in the list")
+
+        def command(caption):
+            return e2e.wait_for(lambda: find(pyatspi, app(), ("menu item",), caption), caption)
+
+        def run_command(caption):
+            command(caption).queryAction().doAction(0)
+
+        # The search dialog.
+        run_command("検索(S)...")
+        dialog = e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "検索"), "the search dialog")
+        expect_names(dialog, ["検索文字列:", "検索", "ダブルクリックで項目に移動します", "完了", "検索結果"],
+                     "search dialog")
+        text = find(pyatspi, dialog, ("text", "entry"), "検索文字列:")
+        if text is None:
+            raise RuntimeError("no search text on the bus")
+        text.queryEditableText().setTextContents("ジャズ")
+        find(pyatspi, dialog, ("push button",), "検索").queryAction().doAction(0)
+        results = find(pyatspi, dialog, ("table",), "検索結果")
+        e2e.wait_for(lambda: results.queryTable().nRows == 1, "one result")
+        expect_names(results, ["ラジオ名", "ジャンル", "解説", "マウントポイント", "DJ",
+                               "深夜のソフトな音楽ラジオ", "ジャズ/ボサノバ", "/live", "たろう"],
+                     "search results")
+        find(pyatspi, dialog, ("push button",), "完了").queryAction().doAction(0)
+        e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "検索") is None
+                     or not find(pyatspi, app(), WINDOW, "検索").getState().contains(pyatspi.STATE_SHOWING),
+                     "the search dialog hidden")
+
+        # The message box without a selected station.
+        running = start_action(command("選択ラジオの情報をすべてコピー(E)"))
+        box = e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "エラー"), "the message box")
+        expect_names(box, ["ラジオを選択してください。", "OK"], "message box")
+        find(pyatspi, box, ("push button",), "OK").queryAction().doAction(0)
+        if not ended(running):
+            raise RuntimeError("the command did not end with the message box")
+
+        # The field copy dialog over a selected station.
+        cells = table.queryTable()
+        e2e.wait_for(lambda: cells.addRowSelection(0) or cells.isRowSelected(0), "a selected station")
+        running = start_action(command("選択ラジオの情報をコピー(C)..."))
+        copy = e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "コピー"), "the copy dialog")
+        expect_names(copy, ["コピーするフィールド", "OK", "キャンセル", "値"], "copy dialog")
+        value = find(pyatspi, copy, ("text", "entry"), "値")
+        shown = value.queryText().getText(0, -1)
+        if shown != table.queryTable().getAccessibleAt(0, 1).name:
+            raise RuntimeError("the copy dialog shows %r, not the station's name" % shown)
+        print("copy dialog shows:", shown)
+        find(pyatspi, copy, ("push button",), "キャンセル").queryAction().doAction(0)
+        if not ended(running):
+            raise RuntimeError("the command did not end with the copy dialog")
+
+        e2e.end_with_sigterm(program)
+        return 0
+    finally:
+        e2e.kill(program)
+        e2e.stop(server)
+
+
+if __name__ == "__main__":
+    sys.exit(e2e.main(__file__, parse_arguments, inner))
