@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/dialog_font.h"
+#include "app/program_font.h"
 #include "app/station_copy.h"
 #include "directory/station.h"
 #include "stationlist/qt_text.h"
@@ -25,7 +25,7 @@ TCopySelectDlg::TCopySelectDlg(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("CopySelectDlg"));
   setWindowTitle(QStringLiteral("コピー"));
-  setFont(DialogFont());
+  setFont(ProgramFont());
   setFixedSize(145, 125);
 
   Label1 = new QLabel(QStringLiteral("コピーするフィールド"), this);

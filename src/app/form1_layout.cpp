@@ -6,6 +6,7 @@
 
 #include "app/form1.h"
 #include "app/icons.h"
+#include "app/program_font.h"
 #include "stationlist/column.h"
 
 namespace tavimo {
@@ -67,12 +68,7 @@ TStationListView* MakeStationList(QWidget* parent) {
 void TForm1::CreateComponents() {
   setWindowTitle(QStringLiteral("Tavimo"));
   setWindowIcon(ApplicationIcon());
-  QFont font;
-  // The Windows font when installed, else the usual Japanese stand-in from fontconfig.
-  font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                    QStringLiteral("IPAPGothic"), QStringLiteral("IPAPゴシック")});
-  font.setPixelSize(12);
-  setFont(font);
+  setFont(ProgramFont());
 
   Actions = std::make_unique<TMainActions>(this);
 

@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <mutex>
 
-#include "app/dialog_font.h"
+#include "app/program_font.h"
 #include "app/query_results_model.h"
 #include "stationlist/qt_text.h"
 
@@ -46,7 +46,7 @@ TQueryDlg::TQueryDlg(const TStationTable& table,
       go_to_station_(std::move(go_to_station)) {
   setObjectName(QStringLiteral("QueryDlg"));
   setWindowTitle(QStringLiteral("検索"));
-  setFont(DialogFont());
+  setFont(ProgramFont());
   setFixedSize(465, 375);
   setModal(false);
   CreateControls();
