@@ -12,16 +12,14 @@
 #include <cstdlib>
 
 #include "app/form1.h"
-#include "app/window_fixture.h"
-#include "fixtures/child_process.h"
-#include "fixtures/headline_server.h"
+#include "app/served_window.h"
 #include "fixtures/session_bus.h"
 #include "stationlist/status_bar.h"
 
 namespace tavimo {
 namespace {
 
-constexpr int kBoundMs = 20000;
+using testing::kBoundMs;
 
 struct Notification {
   uint replaces_id;
@@ -46,23 +44,14 @@ class NotificationServer : public QObject {
   }
 };
 
-struct Bus {
-  Bus() { setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1); }
+// The bus comes up before the window, which registers on it when it is made.
+struct PrivateBus {
+  PrivateBus() { setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1); }
   fixtures::SessionBus bus;
-  fixtures::TemporaryFolder folder;
-  fixtures::HeadlineServer server;
 };
 
-TProgramOptions OptionsFor(const Bus& bus) {
-  TProgramOptions options;
-  options.Directory = bus.server.BaseUrl();
-  options.ExecutableFolder = bus.folder.Path();
-  return options;
-}
-
-class DesktopNotifierTest : public ::testing::Test, protected Bus, public testing::WindowFixture<> {
+class DesktopNotifierTest : protected PrivateBus, public testing::ServedWindowTest {
  protected:
-  DesktopNotifierTest() : WindowFixture(OptionsFor(*this)) {}
   QString Panel5() { return Child<TStatusBar>("StatusBar2")->Panel(5)->text(); }
 };
 

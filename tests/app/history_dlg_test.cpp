@@ -12,37 +12,21 @@
 #include <QTest>
 
 #include "app/form1.h"
-#include "app/window_fixture.h"
+#include "app/served_window.h"
 #include "directory/headline_builder.h"
 #include "events/event_class.h"
-#include "fixtures/child_process.h"
-#include "fixtures/headline_server.h"
 #include "text/cp932_convert.h"
 
 namespace tavimo {
 namespace {
 
-using fixtures::HeadlineServer;
 using testing::Headline;
+using testing::kBoundMs;
 using testing::Named;
 
-constexpr int kBoundMs = 20000;
-
-struct HistoryServers {
-  fixtures::TemporaryFolder folder;
-  HeadlineServer server;
-};
-
-TProgramOptions OptionsFor(const HistoryServers& servers) {
-  TProgramOptions options;
-  options.Directory = servers.server.BaseUrl();
-  options.ExecutableFolder = servers.folder.Path();
-  return options;
-}
-
-class HistoryDlgTest : public ::testing::Test, protected HistoryServers, public testing::WindowFixture<> {
+class HistoryDlgTest : public testing::ServedWindowTest {
  protected:
-  HistoryDlgTest() : WindowFixture(OptionsFor(*this)) {
+  HistoryDlgTest() {
     TEventClass rule;
     rule.EventName = Utf8ToCp932("ジャズ速報");
     rule.From = "GNL";
@@ -51,10 +35,11 @@ class HistoryDlgTest : public ::testing::Test, protected HistoryServers, public 
     session->Rules().Assign({rule});
   }
   void Refresh() {
-    const int before = server.RequestCount();
-    if (before == 0) form->show(); else form->Timer1Timer();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return server.RequestCount() > before && !session->ListThreadRunning(); }, kBoundMs));
+    if (server->RequestCount() == 0) {
+      ShowAndWait();
+    } else {
+      RefreshAndWait();
+    }
   }
   // A double click as the mouse gives it: a press and release, then the second press.
   static void DoubleClick(QTableView* list, QPoint at) {
@@ -69,7 +54,7 @@ class HistoryDlgTest : public ::testing::Test, protected HistoryServers, public 
 };
 
 TEST_F(HistoryDlgTest, ANotificationIsListedSearchedSortedAndSelectsItsStation) {
-  server.Serve(Headline({Jazz("night", "ken"), Named("talk"), Jazz("morning", "yui")}));
+  server->Serve(Headline({Jazz("night", "ken"), Named("talk"), Jazz("morning", "yui")}));
   Refresh();
   ASSERT_TRUE(QTest::qWaitFor([&] { return session->History().Read().size() == 2; }, kBoundMs));
   const TOnAirEntry first = session->History().Read()[0];
@@ -100,14 +85,14 @@ TEST_F(HistoryDlgTest, ANotificationIsListedSearchedSortedAndSelectsItsStation) 
   EXPECT_EQ(form->SelectedStation()->FieldValue("NAM"), "night");
 
   // Off the air, the window says so and the selection stays.
-  server.Serve(Headline({Named("talk")}));
+  server->Serve(Headline({Named("talk")}));
   Refresh();
   dialog->findChild<QLineEdit*>("Search")->setText("yui");
   DoubleClick(list, list->visualRect(list->model()->index(0, 2)).center());
   EXPECT_EQ(dialog->findChild<QLabel*>("Status")->text(), QStringLiteral("「morning」はいま放送していません"));
 
   // New lines reach an open window.
-  server.Serve(Headline({Jazz("evening", "mai")}));
+  server->Serve(Headline({Jazz("evening", "mai")}));
   Refresh();
   dialog->findChild<QLineEdit*>("Search")->clear();
   EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 3; }, kBoundMs));

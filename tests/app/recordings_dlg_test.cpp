@@ -16,10 +16,9 @@
 #include <filesystem>
 
 #include "app/form1.h"
-#include "app/window_fixture.h"
+#include "app/served_window.h"
 #include "directory/headline_builder.h"
 #include "events/event_class.h"
-#include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"
 #include "fixtures/icecast_server.h"
 #include "stationlist/status_bar.h"
@@ -29,35 +28,15 @@ namespace {
 
 using fixtures::HeadlineServer;
 using testing::Headline;
+using testing::kBoundMs;
 
-constexpr int kBoundMs = 20000;
-
-struct RecordingServers {
-  fixtures::TemporaryFolder folder;
-  fixtures::IcecastServer icecast;
-  HeadlineServer stalled;  // sends a little, then nothing
-  HeadlineServer server;
-};
-
-TProgramOptions OptionsFor(const RecordingServers& servers) {
-  TProgramOptions options;
-  options.Directory = servers.server.BaseUrl();
-  options.ExecutableFolder = servers.folder.Path();
-  return options;
-}
-
-class RecordingsDlgTest : public ::testing::Test, protected RecordingServers, public testing::WindowFixture<> {
+class RecordingsDlgTest : public testing::ServedWindowTest {
  protected:
-  RecordingsDlgTest() : WindowFixture(OptionsFor(*this)) {
+  RecordingsDlgTest() {
     stalled.Serve(std::string(2000, 'x'), HeadlineServer::Mode::Stall);
-    server.Serve(Headline({{"live", "127.0.0.1", std::to_string(icecast.Port()), fixtures::IcecastServer::kMp3Mount,
-                            {{"TYPE", "audio/mpeg"}}},
-                           {"quiet", "127.0.0.1", std::to_string(stalled.Port()), "/q", {{"TYPE", "audio/mpeg"}}}}));
-  }
-  void ShowAndWait() {
-    form->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestCount() >= 1 && !session->ListThreadRunning(); },
-                                kBoundMs));
+    server->Serve(Headline({{"live", "127.0.0.1", std::to_string(icecast.Port()), fixtures::IcecastServer::kMp3Mount,
+                             {{"TYPE", "audio/mpeg"}}},
+                            {"quiet", "127.0.0.1", std::to_string(stalled.Port()), "/q", {{"TYPE", "audio/mpeg"}}}}));
   }
   void Record(const char* name) {
     auto* list = Child<QTableView>("ListView1");
@@ -73,6 +52,9 @@ class RecordingsDlgTest : public ::testing::Test, protected RecordingServers, pu
     return QStringLiteral("(none)");
   }
   QString Panel5() { return Child<TStatusBar>("StatusBar2")->Panel(5)->text(); }
+
+  fixtures::IcecastServer icecast;
+  HeadlineServer stalled;  // sends a little, then nothing
 };
 
 TEST_F(RecordingsDlgTest, RunningRecordingsAreListedWithTheirProgressAndCanBeStopped) {
@@ -123,10 +105,7 @@ TEST_F(RecordingsDlgTest, AutomaticRecordingsWaitWhileTheDiskIsShortOfSpace) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Panel5().startsWith("空き容量が 1 GiB を下回ったため"); }, kBoundMs));
 
   free = TDiskGuard::kMinimumFree;  // space came back: the next merge starts the recording
-  const int before = server.RequestCount();
-  form->Timer1Timer();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestCount() > before && !session->ListThreadRunning(); },
-                              kBoundMs));
+  RefreshAndWait();
   EXPECT_TRUE(QTest::qWaitFor([&] { return recording() == 1; }, kBoundMs));
   EXPECT_TRUE(QTest::qWaitFor([&] { return Panel5().startsWith("空き容量が戻ったので"); }, kBoundMs));
 }
