@@ -6,10 +6,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QStyle>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+
+#include "app/web_view_loader.h"
 
 namespace tavimo {
 namespace {
@@ -125,34 +123,30 @@ bool TBrowserPane::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-QWebEngineView& TBrowserPane::EnsureView() {
-  if (UIWebBrowser1 != nullptr) return *UIWebBrowser1;
-  UIWebBrowser1 = new QWebEngineView(this);
-  UIWebBrowser1->setObjectName(QStringLiteral("UIWebBrowser1"));
-  UIWebBrowser1->setAccessibleName(QStringLiteral("ページ"));
-  QWebEngineSettings* settings = UIWebBrowser1->settings();
-  settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-  settings->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-  settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-  settings->setAttribute(QWebEngineSettings::ShowScrollBars, true);
-  connect(UIWebBrowser1, &QWebEngineView::loadFinished, this,
-          &TBrowserPane::UIWebBrowser1DocumentComplete);
+TWebView* TBrowserPane::EnsureView() {
+  if (UIWebBrowser1 != nullptr) return UIWebBrowser1;
+  TWebViewEvents events;
+  events.DocumentComplete = [this](bool ok) { UIWebBrowser1DocumentComplete(ok); };
   // UIWebBrowser1CommandStateChange: the buttons follow what the view can do.
-  for (auto [command, button] : {std::pair{QWebEnginePage::Back, ToolBack},
-                                 std::pair{QWebEnginePage::Forward, ToolNext}}) {
-    QAction* state = UIWebBrowser1->pageAction(command);
-    const auto follow = [state, button = button] {
-      button->defaultAction()->setEnabled(state->isEnabled());
-    };
-    connect(state, &QAction::changed, this, follow);
-    follow();
-  }
+  events.CommandStateChange = [this](bool can_go_back, bool can_go_forward) {
+    ToolBack->defaultAction()->setEnabled(can_go_back);
+    ToolNext->defaultAction()->setEnabled(can_go_forward);
+  };
   // UIWebBrowser1StatusTextChange: the address under the pointer, as a browser's status bar.
-  connect(UIWebBrowser1->page(), &QWebEnginePage::linkHovered, StatusText, &QLabel::setText);
-  layout_->replaceWidget(empty_page_, UIWebBrowser1);
+  events.StatusTextChange = [this](const QString& text) { StatusText->setText(text); };
+  QString error;
+  UIWebBrowser1 = MakeWebView(this, std::move(events), error);
+  if (UIWebBrowser1 == nullptr) {
+    emit Failed(QStringLiteral("ブラウザを使えません: ") + error);
+    return nullptr;
+  }
+  QWidget* view = UIWebBrowser1->Widget();
+  view->setObjectName(QStringLiteral("UIWebBrowser1"));
+  view->setAccessibleName(QStringLiteral("ページ"));
+  layout_->replaceWidget(empty_page_, view);
   delete empty_page_;
   empty_page_ = nullptr;
-  return *UIWebBrowser1;
+  return UIWebBrowser1;
 }
 
 void TBrowserPane::Navigate(const QString& url) {
@@ -163,11 +157,11 @@ void TBrowserPane::Navigate(const QString& url) {
     emit Failed(QStringLiteral("このアドレスは開けません: ") + url);
     return;
   }
-  EnsureView().load(target);
+  if (TWebView* view = EnsureView()) view->Navigate(target);
 }
 
 void TBrowserPane::UIWebBrowser1DocumentComplete(bool /*ok: a failed page shows itself*/) {
-  Edit1->setText(UIWebBrowser1->url().toString());
+  Edit1->setText(UIWebBrowser1->LocationUrl().toString());
 }
 
 void TBrowserPane::Edit1KeyPress() {
@@ -181,27 +175,27 @@ void TBrowserPane::Edit1KeyPress() {
 }
 
 void TBrowserPane::ToolBackClick() {
-  if (UIWebBrowser1 == nullptr || !UIWebBrowser1->history()->canGoBack()) {
+  if (UIWebBrowser1 == nullptr || !UIWebBrowser1->CanGoBack()) {
     emit Failed(QStringLiteral("戻れるページがありません"));
     return;
   }
-  UIWebBrowser1->back();
+  UIWebBrowser1->GoBack();
 }
 
 void TBrowserPane::ToolNextClick() {
-  if (UIWebBrowser1 == nullptr || !UIWebBrowser1->history()->canGoForward()) {
+  if (UIWebBrowser1 == nullptr || !UIWebBrowser1->CanGoForward()) {
     emit Failed(QStringLiteral("進めるページがありません"));
     return;
   }
-  UIWebBrowser1->forward();
+  UIWebBrowser1->GoForward();
 }
 
 void TBrowserPane::ToolRefreshClick() {
-  if (UIWebBrowser1 != nullptr) UIWebBrowser1->reload();  // the empty page needs none
+  if (UIWebBrowser1 != nullptr) UIWebBrowser1->Refresh();  // the empty page needs none
 }
 
 void TBrowserPane::ToolStopClick() {
-  if (UIWebBrowser1 != nullptr) UIWebBrowser1->stop();
+  if (UIWebBrowser1 != nullptr) UIWebBrowser1->Stop();
 }
 
 void TBrowserPane::ToolHomeClick() { Navigate(home_page_.toString()); }

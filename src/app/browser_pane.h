@@ -1,6 +1,7 @@
 // Panel4, the browser pane below the station list: the address box Edit1 and the tool bar
 // ToolBar2 in CoolBar1, the web view UIWebBrowser1 and the status bar StatusBar1. The view is
 // made on the first page that is not the empty one, so the engine costs the start nothing.
+// A failure of a view operation goes out as Failed, for the main window's panel 5.
 // Tested by tests/app/browser_pane_test.cpp and tests/app/browser_end_to_end.py.
 #pragma once
 
@@ -14,7 +15,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-class QWebEngineView;
+#include "app/web_view.h"
 
 namespace tavimo {
 
@@ -35,7 +36,7 @@ class TBrowserPane : public QWidget {
   // Timer2's tick: the current page again while ToolAutoRefresh is down.
   void AutoRefresh();
   // The view, once a page has asked for it; null before.
-  QWebEngineView* View() const { return UIWebBrowser1; }
+  TWebView* View() const { return UIWebBrowser1; }
 
   void Edit1KeyPress();  // Enter in the address box
   void ToolBackClick();
@@ -52,7 +53,7 @@ class TBrowserPane : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWebEngineView& EnsureView();
+  TWebView* EnsureView();  // null when the engine cannot be had
   void UIWebBrowser1DocumentComplete(bool ok);
 
   QString last_navigation_;
@@ -69,7 +70,7 @@ class TBrowserPane : public QWidget {
   QToolButton* ToolStop = nullptr;
   QToolButton* ToolHome = nullptr;
   QToolButton* ToolAutoRefresh = nullptr;
-  QWebEngineView* UIWebBrowser1 = nullptr;
+  TWebView* UIWebBrowser1 = nullptr;  // its widget is a child of the pane
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusText = nullptr;  // StatusBar1's one panel
 };

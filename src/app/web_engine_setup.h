@@ -4,8 +4,9 @@
 
 namespace tavimo {
 
-// Shares OpenGL contexts between the engine and the widgets, and, for root only, turns off
-// the engine's sandbox, without which it loads nothing as root.
+// For root only, turns off the engine's sandbox, without which it loads nothing as root. The
+// engine's shared OpenGL context is not asked for here: it costs the start about 80 MB and
+// 60 ms under a software renderer, and the web-view module makes it before the first view.
 void PrepareWebEngine();
 
 }  // namespace tavimo

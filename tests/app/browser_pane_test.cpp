@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
-#include <QWebEngineView>
 #include <map>
 #include <memory>
 
@@ -77,6 +77,12 @@ class PageServer : public QObject {
   std::map<QString, int> requests_;
 };
 
+// Whether the web engine's library is in this process.
+bool EngineLoaded() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
 TProgramOptions OptionsFor(const HeadlineServer& server, const fixtures::TemporaryFolder& folder) {
   TProgramOptions options;
   options.Directory = server.BaseUrl();
@@ -117,11 +123,11 @@ class BrowserPaneTest : public ::testing::Test,
     const QRect cell = list->visualRect(form->ListModel().index(row, 1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
   }
-  QWebEngineView* View() { return Child<TBrowserPane>("Panel4")->View(); }
+  TWebView* View() { return Child<TBrowserPane>("Panel4")->View(); }
   QString Address() { return Child<QLineEdit>("Edit1")->text(); }
   // Waits until the view has finished loading `url` and the address box shows it.
   bool Shows(const QString& url) {
-    return QTest::qWaitFor([&] { return View() != nullptr && View()->url().toString() == url &&
+    return QTest::qWaitFor([&] { return View() != nullptr && View()->LocationUrl().toString() == url &&
                                         Address() == url; }, kBoundMs);
   }
   QString Panel5() { return Child<TStatusBar>("StatusBar2")->Panel(5)->text(); }
@@ -131,11 +137,13 @@ class BrowserPaneTest : public ::testing::Test,
 TEST_F(BrowserPaneTest, ASelectedStationsPageLoadsAndTheAddressBoxShowsTheViewsForm) {
   const QString bare = pages.Url("");  // no path: the view adds "/"
   ShowWith({WithUrl("a", bare), WithUrl("b", pages.Url("/b"))});
-  // Nothing of the engine is made before a page is asked for.
+  // Nothing of the engine is loaded before a page is asked for.
   EXPECT_EQ(View(), nullptr);
+  EXPECT_FALSE(EngineLoaded());
   EXPECT_EQ(Address(), "Edit1");
   Select(0);
   ASSERT_TRUE(Shows(bare + "/")) << Address().toStdString();
+  EXPECT_TRUE(EngineLoaded());
   EXPECT_EQ(pages.Requests("/"), 1);
   EXPECT_EQ(Child<TBrowserPane>("Panel4")->LastNavigation(), bare);
 
@@ -237,7 +245,7 @@ TEST_F(BrowserPaneTest, EnterInTheAddressBoxNavigatesAndIsSwallowed) {
   address->setText(QStringLiteral("javascript:alert(1)"));
   QTest::keyClick(address, Qt::Key_Enter);
   EXPECT_EQ(Panel5(), QStringLiteral("このアドレスは開けません: javascript:alert(1)"));
-  EXPECT_EQ(View()->url().toString(), pages.Url("/typed"));
+  EXPECT_EQ(View()->LocationUrl().toString(), pages.Url("/typed"));
 }
 
 TEST_F(BrowserPaneTest, BackAndForwardFollowTheViewAndFailInPanel5WithoutHistory) {
@@ -263,7 +271,7 @@ TEST_F(BrowserPaneTest, BackAndForwardFollowTheViewAndFailInPanel5WithoutHistory
   ASSERT_TRUE(Shows(pages.Url("/b")));
 
   QTest::mouseClick(Child<QToolButton>("ToolHome"), Qt::LeftButton);  // the directory's top page
-  EXPECT_TRUE(QTest::qWaitFor([&] { return View()->url().toString() ==
+  EXPECT_TRUE(QTest::qWaitFor([&] { return View()->LocationUrl().toString() ==
                                            QString::fromStdString(server->BaseUrl() + "/"); }, kBoundMs));
 }
 
