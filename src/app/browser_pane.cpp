@@ -143,7 +143,7 @@ TWebView* TBrowserPane::EnsureView() {
   QWidget* view = UIWebBrowser1->Widget();
   view->setObjectName(QStringLiteral("UIWebBrowser1"));
   view->setAccessibleName(QStringLiteral("ページ"));
-  layout_->replaceWidget(empty_page_, view);
+  delete layout_->replaceWidget(empty_page_, view);  // the layout's item of the empty page
   delete empty_page_;
   empty_page_ = nullptr;
   return UIWebBrowser1;

@@ -74,8 +74,13 @@ def inner(arguments):
         with open(headline_file, "wb") as f:
             f.write(headline(page_url))
         server, port = e2e.start_server(arguments.server, headline_file)
+        # Under AddressSanitizer the program's leak check at exit cannot name the OpenGL driver,
+        # which is unloaded by then, so it cannot be told apart: it is left to the window tests,
+        # which run the same pane without a driver.
+        env = e2e.program_environment()
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         program = subprocess.Popen([arguments.tavimo, "--directory", "http://127.0.0.1:%d" % port],
-                                   env=e2e.program_environment())
+                                   env=env)
 
         table = e2e.wait_for(lambda: find(pyatspi, program.pid, "table", "番組表"), "the station list")
         address = e2e.wait_for(lambda: find(pyatspi, program.pid, "text", "アドレス"), "the address box")
