@@ -2,7 +2,8 @@
 // 127.0.0.1 by a server of the test's own: a station's page loads when it is selected and
 // the address box shows the view's form of the address; values that are not http pages show
 // the empty page; reselecting does not reload; a hidden pane loads nothing; auto-refresh,
-// the address box, back and forward, failures in panel 5, and the three web commands.
+// the address box, back and forward, failures in panel 5, the status text, and the three
+// web commands.
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
@@ -64,7 +65,8 @@ class PageServer : public QObject {
     } else {
       ++requests_[path];
       const QByteArray body = "<html><head><title>" + path.toUtf8() +
-                              "</title></head><body><a href=\"/linked\">link</a></body></html>";
+                              "</title></head><body style=\"margin:0\"><a href=\"/linked\" style=\"display:block;"
+                              "height:100px\">link</a></body></html>";
       socket.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n"
                    "Content-Length: " + QByteArray::number(body.size()) +
                    "\r\nConnection: close\r\n\r\n" + body);
@@ -273,6 +275,21 @@ TEST_F(BrowserPaneTest, BackAndForwardFollowTheViewAndFailInPanel5WithoutHistory
   QTest::mouseClick(Child<QToolButton>("ToolHome"), Qt::LeftButton);  // the directory's top page
   EXPECT_TRUE(QTest::qWaitFor([&] { return View()->LocationUrl().toString() ==
                                            QString::fromStdString(server->BaseUrl() + "/"); }, kBoundMs));
+}
+
+TEST_F(BrowserPaneTest, ThePanesStatusBarShowsTheLinkUnderThePointer) {
+  ShowWith({WithUrl("a", pages.Url("/a"))});
+  Select(0);
+  ASSERT_TRUE(Shows(pages.Url("/a")));
+  QWidget* page = View()->Widget()->focusProxy();
+  ASSERT_NE(page, nullptr);
+  auto* status = Child<QLabel>("StatusText");
+  int moves = 0;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    // Over the link, a pixel up or down each time, until the page has the pointer.
+    QTest::mouseMove(page, QPoint(20, 30 + moves++ % 2));
+    return status->text() == pages.Url("/linked");
+  }, kBoundMs)) << status->text().toStdString();
 }
 
 // Records the addresses handed to the desktop.
