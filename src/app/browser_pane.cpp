@@ -100,7 +100,7 @@ TBrowserPane::TBrowserPane(QWidget* parent) : QWidget(parent) {
   StatusBar1->setSizeGripEnabled(false);
   StatusText = new QLabel(StatusBar1);
   StatusText->setObjectName(QStringLiteral("StatusText"));
-  StatusText->setAccessibleName(QStringLiteral("ブラウザの状態"));
+  // No accessible name of its own: screen readers read the text, as of the main status bar.
   StatusText->setMinimumWidth(50);
   StatusBar1->addWidget(StatusText, 1);
   layout_->addWidget(StatusBar1);
