@@ -4,7 +4,6 @@
 #include "app/form1.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QMetaObject>
 #include <QScrollBar>
@@ -17,6 +16,7 @@
 #include <optional>
 
 #include "app/copy_select_dlg.h"
+#include "app/desktop_browser.h"
 #include "app/desktop_notifier.h"
 #include "app/history_dlg.h"
 #include "app/mpris_service.h"
@@ -95,6 +95,7 @@ void TForm1::ConnectComponents() {
     ListModel1->SetPlayingKey(player.PlayingKey());
   });
   connect(&player, &TStreamPlayer::Failed, this, &TForm1::ApplicationEvents1Exception);
+  connect(Panel4, &TBrowserPane::Failed, this, &TForm1::ApplicationEvents1Exception);
   // From a recording's thread; the receiver is cleared before this window goes.
   session_.Recorder().SetFailureReport([this](std::string message) {
     QMetaObject::invokeMethod(this, [this, message = std::move(message)] {
@@ -126,6 +127,7 @@ void TForm1::ConnectComponents() {
 void TForm1::FormCreate() {
   session_.AttachWindow(*this, *this);
   TrackBar1Change(TrackBar1->value());
+  Panel4->SetHomePage(QUrl(QString::fromStdString(session_.Options().TopPageUrl())));
   Panel4->Navigate(QStringLiteral("about:blank"));
   ListModel1->SetRowPainter(
       std::make_unique<TEventPainter>(session_.Rules(), [this](const std::string& message) {
@@ -134,7 +136,7 @@ void TForm1::FormCreate() {
   for (const std::string& error : session_.StartErrors())
     ApplicationEvents1Exception(QString::fromStdString(error));
   TrayIcon1->show();
-  for (QTimer* timer : {Timer1, Timer3, Timer4}) timer->start();
+  for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4}) timer->start();
   Mpris = new TMprisService(session_, {[this] { return selected_key_; },
                                        [this] { return TrackBar1->value(); },
                                        [this](int volume) { TrackBar1->setValue(volume); },
@@ -271,7 +273,7 @@ void TForm1::EndMerge() { rule_actions_.EndMerge(); }
 void TForm1::Timer1Timer() {
   if (!ending_) session_.Refresh().Timer1Timer();
 }
-void TForm1::Timer2Timer() {}  // the browser pane's auto-refresh; the pane has no page yet
+void TForm1::Timer2Timer() { Panel4->AutoRefresh(); }
 void TForm1::Timer4Timer() {
   UpdateStatus();
   FollowRecordings();
@@ -494,15 +496,23 @@ void TForm1::ActionRecordingsExecute() {
   RecordingsDlg->raise();
   RecordingsDlg->activateWindow();
 }
-void TForm1::ActionBrowserONOFFExecute() { Panel4->setVisible(Panel4->isHidden()); }
+void TForm1::ActionBrowserONOFFExecute() {
+  // The page goes first, with its sounds and scripts, whether the pane hides or shows. The
+  // splitter's bar hides and shows with the pane.
+  Panel4->Navigate(QStringLiteral("about:blank"));
+  Panel4->setVisible(Panel4->isHidden());
+}
 void TForm1::ActionGotoNetradiExecute() {
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(session_.Options().TopPageUrl())));
+  const QString failure = OpenInDesktopBrowser(QString::fromStdString(session_.Options().TopPageUrl()));
+  if (!failure.isEmpty()) ApplicationEvents1Exception(failure);
 }
 void TForm1::ActionViewSourceExecute() {
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(session_.Options().HeadlineUrl())));
+  const QString failure = OpenInDesktopBrowser(QString::fromStdString(session_.Options().HeadlineUrl()));
+  if (!failure.isEmpty()) ApplicationEvents1Exception(failure);
 }
 void TForm1::ActionGotoHomepageExecute() {
-  QDesktopServices::openUrl(QUrl(QString::fromLatin1(kAuthorSite)));
+  const QString failure = OpenInDesktopBrowser(QString::fromLatin1(kAuthorSite));
+  if (!failure.isEmpty()) ApplicationEvents1Exception(failure);
 }
 
 // Both dialogs are modal; show() rather than exec() returns at once, so that a screen

@@ -13,6 +13,7 @@
 #include "app/signal_close.h"
 #include "app/single_instance.h"
 #include "app/tavimo_application.h"
+#include "app/web_engine_setup.h"
 #include "directory/thread_signals.h"
 #include "http/curl_global.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   // Qt sees no options of its own: only --directory is taken.
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
+  tavimo::PrepareWebEngine();
   tavimo::TApplication application(qt_argc, qt_argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(tavimo::kApplicationId));
 

@@ -177,8 +177,10 @@ def main(script, parse_arguments, inner, outer=None):
 
 
 def program_environment():
-    """The environment the program runs in: Qt's accessibility bridge on, the real display."""
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    """The environment the program runs in: Qt's accessibility bridge on, the real display,
+    and web pages from 127.0.0.1 only (any other name fails in the browser pane, unlooked-up)."""
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               QTWEBENGINE_CHROMIUM_FLAGS='--host-resolver-rules="MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"')
     env.pop("QT_QPA_PLATFORM", None)
     env.pop(INNER, None)
     return env

@@ -1,0 +1,26 @@
+// MakeWebView: the module beside the executable, else the one of the build tree.
+#include "app/web_view_loader.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+namespace tavimo {
+
+TWebView* MakeWebView(QWidget* parent, TWebViewEvents events, QString& error) {
+  static MakeWebViewFunction make = nullptr;
+  if (make == nullptr) {
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/") +
+                           QStringLiteral(TAVIMO_WEB_VIEW_MODULE_NAME);
+    for (const QString& path : {beside, QStringLiteral(TAVIMO_WEB_VIEW_MODULE_BUILT)}) {
+      QLibrary module(path);
+      make = reinterpret_cast<MakeWebViewFunction>(module.resolve(kMakeWebViewSymbol));
+      if (make != nullptr) break;
+      error = module.errorString();
+    }
+    if (make == nullptr) return nullptr;
+  }
+  error.clear();
+  return make(parent, std::move(events));
+}
+
+}  // namespace tavimo
