@@ -1,4 +1,5 @@
-// MakeWebView: the module beside the executable, else the one of the build tree.
+// MakeWebView: the module beside the executable, else an installed copy's, else the one of
+// the build tree.
 #include "app/web_view_loader.h"
 
 #include <QCoreApplication>
@@ -9,9 +10,10 @@ namespace tavimo {
 TWebView* MakeWebView(QWidget* parent, TWebViewEvents events, QString& error) {
   static MakeWebViewFunction make = nullptr;
   if (make == nullptr) {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/") +
-                           QStringLiteral(TAVIMO_WEB_VIEW_MODULE_NAME);
-    for (const QString& path : {beside, QStringLiteral(TAVIMO_WEB_VIEW_MODULE_BUILT)}) {
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/");
+    const QString name = QStringLiteral(TAVIMO_WEB_VIEW_MODULE_NAME);
+    const QString installed = folder + QStringLiteral(TAVIMO_WEB_VIEW_MODULE_INSTALLED "/") + name;
+    for (const QString& path : {folder + name, installed, QStringLiteral(TAVIMO_WEB_VIEW_MODULE_BUILT)}) {
       QLibrary module(path);
       make = reinterpret_cast<MakeWebViewFunction>(module.resolve(kMakeWebViewSymbol));
       if (make != nullptr) break;

@@ -42,6 +42,10 @@ def check_installed(prefix):
     desktop = os.path.join(share, "applications", APP_ID + ".desktop")
     metainfo = os.path.join(share, "metainfo", APP_ID + ".metainfo.xml")
     icons = os.path.join(share, "icons", "hicolor")
+    modules = [os.path.join(folder, name) for folder, _, names in os.walk(prefix)
+               for name in names if name == "libtavimo_web_view.so"]
+    if len(modules) != 1 or os.path.basename(os.path.dirname(modules[0])) != "tavimo":
+        raise RuntimeError("the web view module is not installed in a tavimo folder: %r" % modules)
     for path in (os.path.join(prefix, "bin", "tavimo"), desktop, metainfo,
                  os.path.join(icons, "scalable", "apps", APP_ID + ".svg")):
         if not os.path.isfile(path):
