@@ -39,6 +39,7 @@ class TBrowserPane : public QWidget {
   TWebView* View() const { return UIWebBrowser1; }
 
   void Edit1KeyPress();  // Enter in the address box
+  QWidget* AddressBox() const { return Edit1; }  // where Tab enters the pane
   void ToolBackClick();
   void ToolNextClick();
   void ToolRefreshClick();

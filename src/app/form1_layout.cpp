@@ -149,11 +149,13 @@ void TForm1::CreateComponents() {
   TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
   TrayIcon1->setToolTip(QStringLiteral("TipHelp"));
 
-  // Tab goes from the list to the field list, the buttons and the slider; the boxes above
-  // the field list hold its values again and take the focus by the mouse only.
+  // Tab goes from the list to the field list, the buttons, the slider and the browser pane's
+  // address box; the boxes above the field list hold its values again and take the focus by
+  // the mouse only.
   for (QPlainTextEdit* memo : {Panel1->Memo1, Panel1->Memo2, Panel1->Memo3, Panel1->Memo4})
     memo->setFocusPolicy(Qt::ClickFocus);
-  const QList<QWidget*> chain{ListView1, Panel1->ListView2, ToolWMPPlay, ToolPlay, ToolRecord, TrackBar1};
+  const QList<QWidget*> chain{ListView1,  Panel1->ListView2, ToolWMPPlay, ToolPlay,
+                              ToolRecord, TrackBar1,         Panel4->AddressBox()};
   for (qsizetype i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
   ToolPlay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   ToolRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));

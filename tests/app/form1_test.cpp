@@ -560,14 +560,26 @@ TEST_F(Form1KeysTest, TabAndShiftTabWalkTheListTheFieldListTheButtonsAndTheSlide
   Press(Qt::Key_Down);
   EXPECT_EQ(form->SelectedKey(), session->Table().Key(1));
   EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo1->toPlainText(), "b");
-  const QStringList chain{"ListView2", "ToolWMPPlay", "ToolPlay", "ToolRecord", "TrackBar1", "ListView1"};
+  const QStringList chain{"ListView2", "ToolWMPPlay", "ToolPlay", "ToolRecord", "TrackBar1", "Edit1"};
   for (const QString& next : chain) {
     Press(Qt::Key_Tab);
     EXPECT_EQ(FocusName(), next);
   }
-  for (qsizetype i = chain.size() - 2; i >= -1; --i) {  // back round to the list
+  // Through the browser pane's controls and back round to the list, and the same way back.
+  auto* pane = Child<QWidget>("Panel4");
+  const auto walk_pane_to = [&](const char* end, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    for (int step = 0; step < 12 && FocusName() != end; ++step) {
+      EXPECT_TRUE(pane->isAncestorOf(QApplication::focusWidget())) << FocusName().toStdString();
+      Press(key, modifiers);
+    }
+    EXPECT_EQ(FocusName(), end);
+  };
+  walk_pane_to("ListView1", Qt::Key_Tab, {});
+  Press(Qt::Key_Backtab, Qt::ShiftModifier);
+  walk_pane_to("TrackBar1", Qt::Key_Backtab, Qt::ShiftModifier);
+  for (qsizetype i = chain.size() - 3; i >= -1; --i) {
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(FocusName(), chain[(i + chain.size()) % chain.size()]);
+    EXPECT_EQ(FocusName(), i >= 0 ? chain[i] : QString("ListView1"));
   }
   EXPECT_EQ(form->SelectedKey(), session->Table().Key(1));  // Tab never changed the station
   Press(Qt::Key_End);  // the last row, and the panel shows it

@@ -9,7 +9,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QProcess>
+#include <QFile>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTableView>
@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "app/window_fixture.h"
@@ -92,14 +94,25 @@ class MprisServiceTest : public ::testing::Test,
   }
   QString BusName() { return form->findChild<TMprisService*>("Mpris")->BusName(); }
 
-  // gdbus's answer, the window's events running meanwhile; the test fails if it fails.
+  // gdbus's answer, the window's events running meanwhile (it is the window that answers);
+  // empty, and the test failed, when gdbus said nothing on standard output.
   QString Gdbus(const QStringList& arguments) {
-    QProcess gdbus;
-    gdbus.start(QStringLiteral("gdbus"), QStringList{"call", "--session", "--dest", BusName(),
-                                                     "--object-path", kPath} + arguments);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gdbus.state() == QProcess::NotRunning; }, kBoundMs));
-    EXPECT_EQ(gdbus.exitCode(), 0) << gdbus.readAllStandardError().toStdString();
-    return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed();
+    std::vector<std::string> argv{"gdbus", "call", "--session", "--dest", BusName().toStdString(),
+                                  "--object-path", kPath};
+    for (const QString& argument : arguments) argv.push_back(argument.toStdString());
+    const std::string answer = folder.Path() + "/gdbus.out";
+    fixtures::ChildProcess gdbus(argv, {answer, folder.Path() + "/gdbus.err", {}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !gdbus.Alive(); }, kBoundMs));
+    QFile out(QString::fromStdString(answer));
+    out.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(out.readAll()).trimmed();
+    EXPECT_FALSE(text.isEmpty()) << ReadFile(folder.Path() + "/gdbus.err");
+    return text;
+  }
+  static std::string ReadFile(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll().toStdString();
   }
   QString Get(const char* interface, const char* property) {
     return Gdbus({"--method", "org.freedesktop.DBus.Properties.Get", interface, property});
