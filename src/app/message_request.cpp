@@ -3,6 +3,7 @@
 
 #include "app/encode_query_value.h"
 #include "app/version.h"
+#include "http/headline_settings.h"
 
 namespace tavimo {
 
@@ -12,14 +13,9 @@ std::string MessageUrl(const TMessageSettings& settings, std::string_view memo_c
 }
 
 HttpSettings MessageHttpSettings() {
-  HttpSettings settings;
-  settings.headers = {"Accept: text/html, */*"};
-  settings.user_agent = "Mozilla/3.0 (compatible; Indy Library)";
-  settings.accept_encoding = "deflate, gzip, identity";
-  settings.connect_timeout_ms = 10'000;
-  settings.low_speed_limit = 1;
-  settings.low_speed_time_s = 30;
-  settings.timeout_ms = 60'000;
+  // The headline's client, whose headers the message script expects as well; its answer is
+  // a short page.
+  HttpSettings settings = HeadlineHttpSettings();
   settings.max_body_bytes = 1024 * 1024;
   return settings;
 }
