@@ -192,8 +192,43 @@ bool TRE_DFA::BuildComplete() {
     }
   }
   start_ = number[1] * static_cast<State>(stride_);
-  builder_.reset();
+  builder_->KeepFirst(0);
+  builder_->ReleaseRowSpace();
+  spare_builder_ = std::move(builder_);
   return true;
+}
+
+TRE_DFA::TRE_DFA(const TRE_DFA& anchored, std::unique_ptr<TRESubsetBuilder> builder)
+    : nfa_(nullptr), builder_(std::move(builder)), given_budget_(anchored.given_budget_) {
+  line_start_column_ = anchored.line_start_column_;
+  line_end_column_ = anchored.line_end_column_;
+  has_line_start_ = anchored.has_line_start_;
+  has_line_end_ = anchored.has_line_end_;
+  class_count_ = anchored.class_count_;
+  byte_class_ = anchored.byte_class_;
+  lead_base_ = anchored.lead_base_;
+  lead_rows_ = anchored.lead_rows_;
+  class_size_ = anchored.class_size_;
+  class_code_ = anchored.class_code_;
+  builder_->SetUnanchored(true);
+  StartOnDemand();
+  if (given_budget_ != nullptr) {
+    budget_ = given_budget_;
+    budget_->Join(*this, static_cast<std::size_t>(builder_->Count() - pinned_) * state_bytes_);
+  }
+}
+
+const TRE_DFA* TRE_DFA::Unanchored() const {
+  if (unanchored_ == nullptr && !unanchored_failed_) {
+    auto builder = Complete() ? std::move(spare_builder_)
+                              : std::make_unique<TRESubsetBuilder>(*builder_, TRESubsetBuilder::MovesOnly{});
+    try {
+      unanchored_.reset(new TRE_DFA(*this, std::move(builder)));
+    } catch (const ERegExpParser&) {
+      unanchored_failed_ = true;  // too large: the searches go on without it
+    }
+  }
+  return unanchored_.get();
 }
 
 // From the start state alone, with a flags column per row; the start state and its

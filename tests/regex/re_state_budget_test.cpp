@@ -79,8 +79,11 @@ TEST(ReStateBudget, MembersThatGoTakeTheirChargeWithThem) {
     for (const auto& matcher : matchers) matcher->Match(text, start, length);
   }
   ASSERT_GT(budget.Used(), 0u);
+  // A pattern's unanchored companion is a member of its own once made.
+  for (const auto& matcher : matchers) ASSERT_NE(matcher->CurrentDFA().Unanchored(), nullptr);
+  ASSERT_EQ(budget.Members(), 16);
   matchers.resize(4);
-  EXPECT_EQ(budget.Members(), 4);
+  EXPECT_EQ(budget.Members(), 8);
   matchers.clear();
   EXPECT_EQ(budget.Members(), 0);
   EXPECT_EQ(budget.Used(), 0u);
