@@ -232,7 +232,10 @@ bool TMatchCORE::MayGoOn(const TRE_DFA& dfa, std::string_view text, bool anchors
   const TRE_DFA* unanchored = dfa.Unanchored();
   if (unanchored == nullptr) return true;
   const unsigned char separator = line_separator_ == mcls_CRLF ? '\r' : '\n';
-  return MatchCanBegin(*unanchored, text, anchors, separator, cancel_);
+  std::size_t read = 0;
+  const bool can = MatchCanBegin(*unanchored, text, anchors, separator, cancel_, read);
+  spent_ += read;
+  return can;
 }
 
 bool TMatchCORE::MatchPlain(std::string_view text, std::size_t& start, std::size_t& end) const {

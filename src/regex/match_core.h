@@ -45,6 +45,10 @@ class TMatchCORE : public TRegularExpression {
   // take its time for a single match. nullptr for none.
   void SetMatchCancel(const std::atomic<bool>* cancel) const { cancel_ = cancel; }
 
+  // For tests and diagnostics: the bytes the last search read, its runs and its
+  // unanchored pass together (a byte read by two runs counts twice).
+  std::size_t BytesRead() const { return spent_; }
+
  protected:
   bool IsLineSeparator(unsigned char byte) const {
     return byte == (line_separator_ == mcls_CRLF ? '\r' : '\n');
@@ -76,7 +80,8 @@ class TMatchCORE : public TRegularExpression {
 
   TMatchCORE_LineSeparator line_separator_ = mcls_CRLF;
   mutable const std::atomic<bool>* cancel_ = nullptr;
-  // Of the search in progress: bytes read by its runs, and whether it asked the pass.
+  // Of the search in progress (or the last): bytes read by its runs and its pass, and
+  // whether it asked the pass.
   mutable std::size_t spent_ = 0;
   mutable bool scanned_ = false;
 };

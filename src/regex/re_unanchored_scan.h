@@ -15,8 +15,8 @@ namespace tavimo {
 // search looks for. With `anchors` on, "^" also holds at the start and after every LF, and
 // "$" at the end and before every `separator`: more than the anchored search accepts
 // (which tries "$" only where a run stops), so false still means no match there.
-// False as well once `cancel` (may be nullptr) holds.
+// False as well once `cancel` (may be nullptr) holds. `read` := the bytes it read.
 bool MatchCanBegin(const TRE_DFA& unanchored, std::string_view text, bool anchors,
-                   unsigned char separator, const std::atomic<bool>* cancel);
+                   unsigned char separator, const std::atomic<bool>* cancel, std::size_t& read);
 
 }  // namespace tavimo
