@@ -115,7 +115,18 @@ bool TMatchCORE::MatchPlainIn(const Automaton& automaton, std::string_view text,
     if (hit >= size) return false;
     const std::size_t found = run(hit);
     if (found == kNone) {
-      if (!MayGoOn(dfa, text, false)) return false;
+      if (TimeToScan(size)) {
+        if (!MatchLeft(dfa, text, false)) return false;
+        // There is one, and the runs may take as long again to find where it begins.
+        const std::size_t leftmost = LeftmostStart(dfa, text);
+        if (Cancelled()) return false;
+        const std::size_t longest = leftmost == kNone ? kNone : run(leftmost);
+        if (longest != kNone) {
+          start = leftmost;
+          end = longest;
+          return true;
+        }
+      }
       from = candidates.After(hit);
     } else if (candidates.IsCharacterPosition(hit)) {
       start = hit;
@@ -207,7 +218,7 @@ bool TMatchCORE::MatchAnchoredIn(const Automaton& automaton, std::string_view te
       found = LongestAtLineStart(automaton, text, hit + 1, first);
     }
     if (found == kNone) {
-      if (!MayGoOn(dfa, text, true)) return false;
+      if (TimeToScan(size) && !MatchLeft(dfa, text, true)) return false;
       from = candidates.After(hit);
     } else if (candidates.IsCharacterPosition(hit)) {
       start = found_start;
@@ -224,8 +235,7 @@ bool TMatchCORE::MatchAnchoredIn(const Automaton& automaton, std::string_view te
   return false;
 }
 
-bool TMatchCORE::MayGoOn(const TRE_DFA& dfa, std::string_view text, bool anchors) const {
-  if (scanned_ || spent_ < text.size()) return true;
+bool TMatchCORE::MatchLeft(const TRE_DFA& dfa, std::string_view text, bool anchors) const {
   scanned_ = true;
   // Between runs the only states held are the pinned ones, which the companion's charges to
   // a shared budget leave in place.
@@ -236,6 +246,15 @@ bool TMatchCORE::MayGoOn(const TRE_DFA& dfa, std::string_view text, bool anchors
   const bool can = MatchCanBegin(*unanchored, text, anchors, separator, cancel_, read);
   spent_ += read;
   return can;
+}
+
+std::size_t TMatchCORE::LeftmostStart(const TRE_DFA& dfa, std::string_view text) const {
+  const TRE_DFA* reversed = dfa.Reversed();
+  if (reversed == nullptr) return kNone;
+  std::size_t read = 0;
+  const std::size_t leftmost = LeftmostMatchStart(*reversed, text, cancel_, kNone, read);
+  spent_ += read;
+  return leftmost;
 }
 
 bool TMatchCORE::MatchPlain(std::string_view text, std::size_t& start, std::size_t& end) const {

@@ -32,7 +32,9 @@ class TMatchCORE : public TRegularExpression {
   // Both search a text (no NUL inside) and give 0-based [start, end) of the leftmost match,
   // the longest at that start; false when there is none. Once the runs from successive
   // positions have read as many bytes as the text holds, one unanchored pass decides
-  // whether any match is left, so a search that finds none stays linear in the text. With
+  // whether any match is left, so a search that finds none stays linear in the text; the
+  // plain search then finds where the leftmost begins by a pass over the reversed pattern
+  // and runs from there alone, so it stays linear when it finds one too. With
   // a complete automaton and no such pass they allocate nothing; otherwise they may build
   // states (within their budget), which is why an instance serves one thread at a time
   // even when it only matches.
@@ -70,9 +72,15 @@ class TMatchCORE : public TRegularExpression {
   std::size_t LongestAtLineStart(const Automaton& automaton, std::string_view text,
                                  std::size_t pos, TRE_DFA::State state) const;
 
-  // After a run that found nothing: false when the runs so far have read at least the
-  // text's bytes and the unanchored pass says no match is left (asked once per search).
-  bool MayGoOn(const TRE_DFA& dfa, std::string_view text, bool anchors) const;
+  // After a run that found nothing: whether the runs so far have read the text's bytes,
+  // so that the unanchored pass is asked (once per search).
+  bool TimeToScan(std::size_t size) const { return !scanned_ && spent_ >= size; }
+  // The pass: false when no match is left (or once cancelled); true when one may be left,
+  // or when the pass cannot be made.
+  bool MatchLeft(const TRE_DFA& dfa, std::string_view text, bool anchors) const;
+  // For the plain search with a match left: where the leftmost begins, by the reversed
+  // pass; kNone when that cannot be made (or once cancelled).
+  std::size_t LeftmostStart(const TRE_DFA& dfa, std::string_view text) const;
 
   bool Cancelled() const {
     return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);

@@ -218,17 +218,28 @@ TRE_DFA::TRE_DFA(const TRE_DFA& anchored, std::unique_ptr<TRESubsetBuilder> buil
   }
 }
 
-const TRE_DFA* TRE_DFA::Unanchored() const {
-  if (unanchored_ == nullptr && !unanchored_failed_) {
-    auto builder = Complete() ? std::move(spare_builder_)
-                              : std::make_unique<TRESubsetBuilder>(*builder_, TRESubsetBuilder::MovesOnly{});
+template <typename Make>
+const TRE_DFA* TRE_DFA::Companion(std::unique_ptr<TRE_DFA>& slot, bool& failed, Make make) const {
+  if (slot == nullptr && !failed) {
     try {
-      unanchored_.reset(new TRE_DFA(*this, std::move(builder)));
+      slot.reset(new TRE_DFA(*this, make(Complete() ? *spare_builder_ : *builder_)));
     } catch (const ERegExpParser&) {
-      unanchored_failed_ = true;  // too large: the searches go on without it
+      failed = true;  // too large: the searches go on without it
     }
   }
-  return unanchored_.get();
+  return slot.get();
+}
+
+const TRE_DFA* TRE_DFA::Unanchored() const {
+  return Companion(unanchored_, unanchored_failed_, [](const TRESubsetBuilder& moves) {
+    return std::make_unique<TRESubsetBuilder>(moves, TRESubsetBuilder::MovesOnly{});
+  });
+}
+
+const TRE_DFA* TRE_DFA::Reversed() const {
+  return Companion(reversed_, reversed_failed_, [](const TRESubsetBuilder& moves) {
+    return std::make_unique<TRESubsetBuilder>(moves, TRESubsetBuilder::Reversed{});
+  });
 }
 
 // From the start state alone, with a flags column per row; the start state and its

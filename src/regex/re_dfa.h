@@ -3,7 +3,8 @@
 // Built completely by subset construction when it fits a small budget; otherwise its
 // states are built as matching reaches them, in a cache of bounded size (as RE2's DFA is),
 // which may also count against a budget shared with other automata.
-// An unanchored companion (every run begun at once) is built on demand the same way.
+// Two companions that run from every position at once, one forwards and one over the
+// reversed pattern backwards, are built on demand the same way.
 // Tested by tests/regex/re_automata_test.cpp, re_bounded_compile_test.cpp,
 // re_unanchored_scan_test.cpp and, against a reference, re_exhaustive_test.cpp.
 #pragma once
@@ -124,6 +125,9 @@ class TRE_DFA {
   // made at the first call; nullptr when it cannot run within kMaxBytes. Its classes are
   // these, its start searches are empty. Same threading rule as this automaton.
   const TRE_DFA* Unanchored() const;
+  // The same for the reversed pattern: read from the end of a text backwards, it accepts at
+  // every position where a match begins. Anchors are not reversed: for the plain search.
+  const TRE_DFA* Reversed() const;
 
   // States built so far (all of them for a complete automaton).
   int StateCount() const { return Complete() ? state_count_ : builder_->Count(); }
@@ -138,8 +142,11 @@ class TRE_DFA {
   static constexpr State kUnknown = ~State{0};  // a step not built yet
   friend class TREStateBudget;
 
-  // The unanchored companion of `anchored`, from a builder with its moves.
+  // An unanchored companion of `anchored`, from a builder with the moves it needs.
   TRE_DFA(const TRE_DFA& anchored, std::unique_ptr<TRESubsetBuilder> builder);
+  // The companion made by `make` from this automaton's moves, or nullptr once it failed.
+  template <typename Make>
+  const TRE_DFA* Companion(std::unique_ptr<TRE_DFA>& slot, bool& failed, Make make) const;
 
   // Forgets every state but the pinned ones; `release` also gives the table's memory back.
   void EmptyCache(bool release = true) const;
@@ -161,9 +168,11 @@ class TRE_DFA {
   // Only while building, or for good when states are built on demand.
   std::unique_ptr<TRESubsetBuilder> builder_;
   // A complete automaton's builder, emptied of its states: the moves its companion needs.
-  mutable std::unique_ptr<TRESubsetBuilder> spare_builder_;
+  std::unique_ptr<TRESubsetBuilder> spare_builder_;
   mutable std::unique_ptr<TRE_DFA> unanchored_;
+  mutable std::unique_ptr<TRE_DFA> reversed_;
   mutable bool unanchored_failed_ = false;
+  mutable bool reversed_failed_ = false;
   mutable std::vector<State> table_;
   mutable TRE_NFAStateSet scratch_;
   unsigned flags_column_ = 0;  // on demand: non-zero when the state accepts

@@ -55,6 +55,42 @@ TRESubsetBuilder::TRESubsetBuilder(const TRESubsetBuilder& other, MovesOnly)
   slot_of_column_.assign(other.slot_of_column_.size(), -1);
 }
 
+TRESubsetBuilder::TRESubsetBuilder(const TRESubsetBuilder& other, Reversed)
+    : nfa_states_(other.nfa_states_),
+      start_(other.final_),
+      final_(other.start_),
+      line_start_column_(other.line_start_column_) {
+  const auto n = static_cast<std::size_t>(nfa_states_);
+  move_begin_.assign(n + 1, 0);
+  empty_begin_.assign(n + 1, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    for (std::uint32_t m = other.move_begin_[k]; m < other.move_begin_[k + 1]; ++m) {
+      ++move_begin_[static_cast<std::size_t>(other.moves_[m].target) + 1];
+    }
+    for (std::uint32_t e = other.empty_begin_[k]; e < other.empty_begin_[k + 1]; ++e) {
+      ++empty_begin_[static_cast<std::size_t>(other.empty_targets_[e]) + 1];
+    }
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    move_begin_[k + 1] += move_begin_[k];
+    empty_begin_[k + 1] += empty_begin_[k];
+  }
+  moves_.resize(move_begin_[n]);
+  empty_targets_.resize(empty_begin_[n]);
+  std::vector<std::uint32_t> next(move_begin_.begin(), move_begin_.end() - 1);
+  std::vector<std::uint32_t> next_empty(empty_begin_.begin(), empty_begin_.end() - 1);
+  for (std::size_t k = 0; k < n; ++k) {
+    for (std::uint32_t m = other.move_begin_[k]; m < other.move_begin_[k + 1]; ++m) {
+      const Move& move = other.moves_[m];
+      moves_[next[static_cast<std::size_t>(move.target)]++] = {move.column, static_cast<int>(k)};
+    }
+    for (std::uint32_t e = other.empty_begin_[k]; e < other.empty_begin_[k + 1]; ++e) {
+      empty_targets_[next_empty[static_cast<std::size_t>(other.empty_targets_[e])]++] = static_cast<int>(k);
+    }
+  }
+  slot_of_column_.assign(other.slot_of_column_.size(), -1);
+}
+
 std::size_t TRESubsetBuilder::FixedBytes() const {
   return (move_begin_.size() + empty_begin_.size()) * sizeof(std::uint32_t) +
          moves_.size() * sizeof(Move) + empty_targets_.size() * sizeof(int) +

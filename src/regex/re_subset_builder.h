@@ -36,6 +36,11 @@ class TRESubsetBuilder {
   // The moves of `other` without its states.
   struct MovesOnly {};
   TRESubsetBuilder(const TRESubsetBuilder& other, MovesOnly);
+  // The moves of `other` turned round, its final state the start and its start the final
+  // one: the automaton of the reversed pattern (the anchors' moves turned round too, for
+  // the plain search, which never takes them).
+  struct Reversed {};
+  TRESubsetBuilder(const TRESubsetBuilder& other, Reversed);
 
   // Unanchored: every character column also adds the start (a run begins after every
   // character), and the line-start column keeps the set it leaves (the runs that began

@@ -79,11 +79,14 @@ TEST(ReStateBudget, MembersThatGoTakeTheirChargeWithThem) {
     for (const auto& matcher : matchers) matcher->Match(text, start, length);
   }
   ASSERT_GT(budget.Used(), 0u);
-  // A pattern's unanchored companion is a member of its own once made.
-  for (const auto& matcher : matchers) ASSERT_NE(matcher->CurrentDFA().Unanchored(), nullptr);
-  ASSERT_EQ(budget.Members(), 16);
+  // A pattern's two companions (unanchored, reversed) are members of their own once made.
+  for (const auto& matcher : matchers) {
+    ASSERT_NE(matcher->CurrentDFA().Unanchored(), nullptr);
+    ASSERT_NE(matcher->CurrentDFA().Reversed(), nullptr);
+  }
+  ASSERT_EQ(budget.Members(), 24);
   matchers.resize(4);
-  EXPECT_EQ(budget.Members(), 8);
+  EXPECT_EQ(budget.Members(), 12);
   matchers.clear();
   EXPECT_EQ(budget.Members(), 0);
   EXPECT_EQ(budget.Used(), 0u);

@@ -1,6 +1,7 @@
 // Searches over long texts where the runs from successive positions add up to far more than
-// the text: the result of each, and that a search finding no match reads each byte a bounded
-// number of times (the unanchored pass decides). Short texts: re_exhaustive_test.cpp.
+// the text: the result of each, and that a search finding no match, or a plain one finding
+// one, reads each byte a bounded number of times (the unanchored passes decide). Short
+// texts: re_exhaustive_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +45,9 @@ struct LongCase {
   int length;
   TMatchCORE_LineSeparator separator = mcls_CRLF;
   bool fuzzy = false;
+  // The bytes read are bounded: none for anchored patterns that match, nor where "$" may
+  // hold before a separator the pattern reads on.
+  bool bounded = true;
 };
 
 std::vector<LongCase> Cases() {
@@ -60,6 +64,14 @@ std::vector<LongCase> Cases() {
   const auto at = [](const std::string& text, std::size_t tail) {
     return static_cast<int>(text.size() - tail) + 1;
   };
+  // Lines of "x" the runs read to their ends; in the last, "y" ends a match before the
+  // leftmost one (from its "x") does.
+  std::string xs;
+  for (int k = 0; k < 1000; ++k) xs += std::string(80, 'x') + "\r\n";
+  const std::string last_xs = "x" + std::string(50, 'w') + "yz";
+  // Lines of characters whose both bytes are lead-byte values, read back from the end.
+  std::string leads;
+  for (int k = 0; k < 1000; ++k) leads += std::string(80, '\x83') + "\r\n";
   std::vector<LongCase> cases = {
       {"no match, one line", Sj(".*ゲーム"), one_line, 0, 0},
       {"match at the end, one line", Sj(".*ゲーム"), one_line + game,
@@ -69,12 +81,17 @@ std::vector<LongCase> Cases() {
       {"no match, bytes straddle characters", Sj(".*ゲーム"), straddling, 0, 0},
       {"match after straddling bytes", Sj("[^ｃ]*ゲーム"), straddling + game, at(straddling + game, 11), 11},
       {"^ $, no match", Sj("^.*ゲーム$"), crlf, 0, 0},
-      {"^ $, match in the last line", Sj("^.*ゲーム$"), crlf + game + "\r\n", at(crlf + game + "\r\n", 8), 6},
+      {"leftmost before the earliest end", "x.*z|y", xs + last_xs, at(xs + last_xs, 53), 53},
+      {"lead-byte values, then Q", ".*Q", leads + std::string(80, '\x83') + "Q", at(leads, 0), 81},
+      {"lead-byte values, Q a second byte", ".*Q", leads + std::string(81, '\x83') + "Q", 0, 0},
+      {"^ $, match in the last line", Sj("^.*ゲーム$"), crlf + game + "\r\n", at(crlf + game + "\r\n", 8), 6,
+       mcls_CRLF, false, false},
       {"^ $ by LF, no match", Sj("^.*ゲーム$"), lf, 0, 0, mcls_LF},
       {"^ $ by LF, CR in the line", Sj("^.*ゲーム$"), lf + game + "\r\n", 0, 0, mcls_LF},
-      {"^ $ by LF, match", Sj("^.*ゲーム\r?$"), lf + game + "\r\n", at(lf + game + "\r\n", 8), 7, mcls_LF},
+      {"^ $ by LF, match", Sj("^.*ゲーム\r?$"), lf + game + "\r\n", at(lf + game + "\r\n", 8), 7, mcls_LF,
+       false, false},
       // "$" before a separator the pattern reads on: the pass cannot rule it out, the runs do.
-      {"$ past a separator", Sj("(.|\r)*ゲーム$"), crlf + game + "\r\n", 0, 0},
+      {"$ past a separator", Sj("(.|\r)*ゲーム$"), crlf + game + "\r\n", 0, 0, mcls_CRLF, false, false},
       {"$ at once", Sj("x*$"), crlf, static_cast<int>(crlf.find('\r')) + 1, 0},
       {"lone lead byte at the end, no match", ".*c\\x83", std::string(n, 'b') + "\x83", 0, 0},
       {"lone lead byte at the end, match", ".*c\\x83", std::string(n, 'b') + "c\x83", 1, whole + 2},
@@ -88,8 +105,9 @@ std::vector<LongCase> Cases() {
   return cases;
 }
 
-// A search with no match reads at most the runs that showed the text long, plus one pass.
-TEST(ReUnanchoredScan, LongTextsKeepTheirResultsAndNoMatchIsLinear) {
+// A search reads at most the runs that showed the text long, one pass forwards, and for a
+// plain pattern with a match one pass backwards and the run from where that begins.
+TEST(ReUnanchoredScan, LongTextsKeepTheirResultsAndTheirSearchesStayLinear) {
   for (const LongCase& c : Cases()) {
     InspectedAWKStr matcher;
     matcher.SetLineSeparator(c.separator);
@@ -99,8 +117,8 @@ TEST(ReUnanchoredScan, LongTextsKeepTheirResultsAndNoMatchIsLinear) {
     matcher.Match(c.text, start, length);
     EXPECT_EQ(start, c.start) << c.name;
     EXPECT_EQ(length, c.length) << c.name;
-    if (c.start == 0 && c.name != std::string("$ past a separator")) {
-      EXPECT_LE(matcher.BytesRead(), 2 * c.text.size() + 200) << c.name;
+    if (c.bounded) {
+      EXPECT_LE(matcher.BytesRead(), 4 * c.text.size() + 200) << c.name;
     }
   }
 }
