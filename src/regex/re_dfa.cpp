@@ -210,6 +210,7 @@ TRE_DFA::TRE_DFA(const TRE_DFA& anchored, std::unique_ptr<TRESubsetBuilder> buil
   lead_rows_ = anchored.lead_rows_;
   class_size_ = anchored.class_size_;
   class_code_ = anchored.class_code_;
+  companion_ = true;
   builder_->SetUnanchored(true);
   StartOnDemand();
   if (given_budget_ != nullptr) {

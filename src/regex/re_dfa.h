@@ -171,6 +171,7 @@ class TRE_DFA {
   std::unique_ptr<TRESubsetBuilder> spare_builder_;
   mutable std::unique_ptr<TRE_DFA> unanchored_;
   mutable std::unique_ptr<TRE_DFA> reversed_;
+  bool companion_ = false;  // made by Unanchored or Reversed
   mutable bool unanchored_failed_ = false;
   mutable bool reversed_failed_ = false;
   mutable std::vector<State> table_;

@@ -145,7 +145,7 @@ TEST(ReUnanchoredScan, CompanionChargesTheSharedBudget) {
   bounded.SetRegExp(pattern);
   free.SetRegExp(pattern);
   ASSERT_FALSE(bounded.CurrentDFA().Complete());
-  EXPECT_EQ(budget.Members(), 1);
+  EXPECT_EQ(budget.Automata(), 1);
   // "a" and "b" at random with no "c": every run fails, and the pass needs a new state at
   // almost every step.
   std::string text;
@@ -161,7 +161,8 @@ TEST(ReUnanchoredScan, CompanionChargesTheSharedBudget) {
     EXPECT_EQ(std::make_pair(start, length), std::make_pair(expected_start, expected_length));
     EXPECT_LE(budget.Used(), kLimit);
   }
-  EXPECT_EQ(budget.Members(), 2);
+  EXPECT_EQ(budget.Members(), 1);
+  EXPECT_EQ(budget.Automata(), 2);
   EXPECT_GE(budget.Resets(), 1);
   ASSERT_NE(bounded.CurrentDFA().Unanchored(), nullptr);
   EXPECT_GE(bounded.CurrentDFA().Unanchored()->CacheResets(), 1);
