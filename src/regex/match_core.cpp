@@ -1,7 +1,7 @@
 // The search procedures: runs of the DFA from successive character positions, with the
-// positions where no run can begin skipped by a byte search, and an unanchored pass once
-// the runs grow long.
-// Tested by tests/regex/awk_str_test.cpp and re_exhaustive_test.cpp.
+// positions where no run can begin skipped by a byte search, and passes over the whole
+// text once the runs grow long. Tested by tests/regex/awk_str_test.cpp,
+// re_exhaustive_test.cpp and re_unanchored_scan_test.cpp.
 #include "regex/match_core.h"
 
 #include "regex/re_unanchored_scan.h"
