@@ -370,10 +370,12 @@ const std::string& LongLines(std::size_t size, bool match) {
 
 const std::string kLinesTavimo = Utf8ToCp932(".*ニュース");
 const std::string kLinesRe2 =
-    "(?:[\\x81-\\x9f\\xe0-\\xfc][\\x00-\\xff]|[^\\n\\r\\x81-\\x9f\\xe0-\\xfc])*" + Re2Spelling(Utf8ToCp932("ニュース"));
+    "(?:[\\x81-\\x9f\\xe0-\\xfc][\\x00-\\xff]|[^\\n\\r\\x81-\\x9f\\xe0-\\xfc])*" +
+    Re2Spelling(Utf8ToCp932("ニュース"));
 
 void BM_LongLines_Tavimo(benchmark::State& state) {
-  const std::string& text = LongLines(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  const std::string& text =
+      LongLines(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   TAWKStr matcher;
   matcher.SetRegExp(kLinesTavimo);
   const RE2 re(kLinesRe2, Re2Options());
@@ -391,7 +393,8 @@ void BM_LongLines_Tavimo(benchmark::State& state) {
 BENCHMARK(BM_LongLines_Tavimo)->Args({100000, 0})->Args({100000, 1});
 
 void BM_LongLines_RE2(benchmark::State& state) {
-  const std::string& text = LongLines(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  const std::string& text =
+      LongLines(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   const RE2 re(kLinesRe2, Re2Options());
   int start = 0, length = 0;
   for (auto _ : state) {

@@ -85,7 +85,8 @@ TRESubsetBuilder::TRESubsetBuilder(const TRESubsetBuilder& other, Reversed)
       moves_[next[static_cast<std::size_t>(move.target)]++] = {move.column, static_cast<int>(k)};
     }
     for (std::uint32_t e = other.empty_begin_[k]; e < other.empty_begin_[k + 1]; ++e) {
-      empty_targets_[next_empty[static_cast<std::size_t>(other.empty_targets_[e])]++] = static_cast<int>(k);
+      const auto from = static_cast<std::size_t>(other.empty_targets_[e]);
+      empty_targets_[next_empty[from]++] = static_cast<int>(k);
     }
   }
   slot_of_column_.assign(other.slot_of_column_.size(), -1);

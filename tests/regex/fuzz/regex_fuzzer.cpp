@@ -1,7 +1,8 @@
 // libFuzzer target for the matcher: random bytes as a pattern, assigned with and without
 // the fuzzy character dictionary, then matched against random bytes; for patterns without
 // anchors, the result, and what the unanchored passes find on their own, are checked
-// against a run of the automaton from every character position. Run by tools/fuzz under AddressSanitizer and UndefinedBehaviorSanitizer.
+// against a run of the automaton from every character position. Run by tools/fuzz under
+// AddressSanitizer and UndefinedBehaviorSanitizer.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,8 @@ class InspectedAWKStr : public tavimo::TAWKStr {
 // The leftmost match, longest at its start, by a run from each character position in turn
 // (the search's passes must give what this gives): 1-based start and length, or 0, 0.
 std::pair<int, int> RunsFromEveryPosition(const tavimo::TRE_DFA& dfa, std::string_view text) {
-  for (std::size_t from = 0; from < text.size() || from == 0; from += tavimo::CharLength(text, from)) {
+  for (std::size_t from = 0; from < text.size() || from == 0;
+       from += tavimo::CharLength(text, from)) {
     std::size_t last = text.size() + 1;
     std::size_t cursor = from;
     tavimo::TRE_DFA::State state = dfa.Start();
@@ -70,7 +72,9 @@ void Exercise(InspectedAWKStr& matcher, std::string_view pattern, std::string_vi
   const tavimo::TRE_DFA& dfa = matcher.CurrentDFA();
   if (!dfa.HasLineStart() && !dfa.HasLineEnd()) {
     const void* nul = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
-    if (nul != nullptr) text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+    if (nul != nullptr) {
+      text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+    }
     const std::pair<int, int> expected = RunsFromEveryPosition(dfa, text);
     if (expected != std::make_pair(start, length)) std::abort();
     // The passes by themselves, whether or not the search needed them here.
@@ -78,12 +82,15 @@ void Exercise(InspectedAWKStr& matcher, std::string_view pattern, std::string_vi
     std::size_t read = 0;
     const tavimo::TRE_DFA* unanchored = dfa.Unanchored();
     if (unanchored != nullptr &&
-        tavimo::MatchCanBegin(*unanchored, text, false, '\r', nullptr, read) != (expected.first != 0)) {
+        tavimo::MatchCanBegin(*unanchored, text, false, '\r', nullptr, read) !=
+            (expected.first != 0)) {
       std::abort();
     }
     const tavimo::TRE_DFA* reversed = dfa.Reversed();
-    const std::size_t leftmost = expected.first != 0 ? static_cast<std::size_t>(expected.first - 1) : kNone;
-    if (reversed != nullptr && tavimo::LeftmostMatchStart(*reversed, text, nullptr, kNone, read) != leftmost) {
+    const std::size_t leftmost =
+        expected.first != 0 ? static_cast<std::size_t>(expected.first - 1) : kNone;
+    if (reversed != nullptr &&
+        tavimo::LeftmostMatchStart(*reversed, text, nullptr, kNone, read) != leftmost) {
       std::abort();
     }
   }
