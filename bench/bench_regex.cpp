@@ -1,10 +1,10 @@
 // The pattern matcher against RE2 on the event-rule workload: 30 rule patterns, each
 // assigned and matched against 1 000 station-field texts in CP932; compile time per pattern;
 // one pattern over a 64 KiB text; and a pattern whose complete automaton would explode,
-// compiled and matched, with the peak heap each engine needs for it. RE2 runs in
-// longest-match mode on bytes (Latin-1), with its compiled objects cached, and must give the
-// same start and length as we do. After the runs, each Tavimo figure is printed as a ratio
-// against its RE2 peer.
+// compiled and matched, with the peak heap each engine needs for it; and ".*ニュース" over
+// 100 000 bytes of lines. RE2 runs in longest-match mode on bytes (Latin-1), with its
+// compiled objects cached, and must give the same start and length as we do. After the
+// runs, each Tavimo figure is printed as a ratio against its RE2 peer.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <re2/re2.h>
@@ -350,6 +350,61 @@ void BM_LongText_RE2(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_LongText_RE2)->Arg(65536);
+
+// ".*ニュース" over station text in lines of 60 to 200 bytes ended by CR LF, with no match
+// (second argument 0) or with one at the end of the last line (1): every run from a
+// position of a line reads to its end.
+const std::string& LongLines(std::size_t size, bool match) {
+  static std::map<std::pair<std::size_t, bool>, std::string> texts;
+  std::string& text = texts[{size, match}];
+  if (text.empty()) {
+    const std::string tail = match ? Utf8ToCp932("最後のニュース") : std::string();
+    for (const std::string& piece : StationTexts(size / 60, 60, 200, 7)) {
+      if (text.size() + piece.size() + 2 + tail.size() > size) break;
+      text += piece + "\r\n";
+    }
+    text += tail;
+  }
+  return text;
+}
+
+const std::string kLinesTavimo = Utf8ToCp932(".*ニュース");
+const std::string kLinesRe2 =
+    "(?:[\\x81-\\x9f\\xe0-\\xfc][\\x00-\\xff]|[^\\n\\r\\x81-\\x9f\\xe0-\\xfc])*" +
+    Re2Spelling(Utf8ToCp932("ニュース"));
+
+void BM_LongLines_Tavimo(benchmark::State& state) {
+  const std::string& text =
+      LongLines(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  TAWKStr matcher;
+  matcher.SetRegExp(kLinesTavimo);
+  const RE2 re(kLinesRe2, Re2Options());
+  int start = 0, length = 0, re2_length = 0;
+  matcher.Match(text, start, length);
+  if (start != Re2Match(re, text, re2_length) || length != re2_length) {
+    state.SkipWithError("Tavimo and RE2 disagree");
+  }
+  for (auto _ : state) {
+    matcher.Match(text, start, length);
+    benchmark::DoNotOptimize(start);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_LongLines_Tavimo)->Args({100000, 0})->Args({100000, 1});
+
+void BM_LongLines_RE2(benchmark::State& state) {
+  const std::string& text =
+      LongLines(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  const RE2 re(kLinesRe2, Re2Options());
+  int start = 0, length = 0;
+  for (auto _ : state) {
+    start = Re2Match(re, text, length);
+    benchmark::DoNotOptimize(start);
+  }
+  if ((start != 0) != (state.range(1) != 0)) state.SkipWithError("wrong match");
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_LongLines_RE2)->Args({100000, 0})->Args({100000, 1});
 
 // A pattern whose complete automaton has 2^21 states: ".*a" and 20 ".". Our "." is one
 // character (one or two bytes), RE2's one byte, so both compile the same text; for matching,

@@ -1,8 +1,10 @@
 // The search procedures: runs of the DFA from successive character positions, with the
-// positions where no run can begin skipped by a byte search.
-// Tested by tests/regex/awk_str_test.cpp and re_exhaustive_test.cpp.
+// positions where no run can begin skipped by a byte search, and passes over the whole
+// text once the runs grow long. Tested by tests/regex/awk_str_test.cpp,
+// re_exhaustive_test.cpp and re_unanchored_scan_test.cpp.
 #include "regex/match_core.h"
 
+#include "regex/re_unanchored_scan.h"
 #include "text/cp932.h"
 
 namespace tavimo {
@@ -93,9 +95,12 @@ bool TMatchCORE::MatchPlainIn(const Automaton& automaton, std::string_view text,
       state = automaton.Step(state, dfa.ReadClass(bytes, size, cursor));
       if (state == 0) break;
     }
+    spent_ += cursor - from;
     return last;
   };
 
+  spent_ = 0;
+  scanned_ = false;
   if (automaton.Accepting(first)) {  // an empty match at the first position at least
     start = 0;
     end = run(0);
@@ -110,6 +115,18 @@ bool TMatchCORE::MatchPlainIn(const Automaton& automaton, std::string_view text,
     if (hit >= size) return false;
     const std::size_t found = run(hit);
     if (found == kNone) {
+      if (TimeToScan(size)) {
+        if (!MatchLeft(dfa, text, false)) return false;
+        // There is one, and the runs may take as long again to find where it begins.
+        const std::size_t leftmost = LeftmostStart(dfa, text);
+        if (Cancelled()) return false;
+        const std::size_t longest = leftmost == kNone ? kNone : run(leftmost);
+        if (longest != kNone) {
+          start = leftmost;
+          end = longest;
+          return true;
+        }
+      }
       from = candidates.After(hit);
     } else if (candidates.IsCharacterPosition(hit)) {
       start = hit;
@@ -145,6 +162,7 @@ std::size_t TMatchCORE::LongestFrom(const Automaton& automaton, std::string_view
     state = automaton.Step(state, dfa.ReadClass(bytes, size, cursor));
     if (state == 0) break;
   }
+  spent_ += cursor - pos;
   // "$" is tried only where the automaton cannot go on: at the end of the text or before
   // the separator that stopped it (a one-byte character, so it starts at cursor - 1).
   // A step into the dead state keeps every state, so `previous` is still valid here.
@@ -173,6 +191,8 @@ bool TMatchCORE::MatchAnchoredIn(const Automaton& automaton, std::string_view te
   const TRE_DFA::State first = dfa.Start();
 
   // The start of the text is a line start.
+  spent_ = 0;
+  scanned_ = false;
   std::size_t found = LongestAtLineStart(automaton, text, 0, first);
   if (found != kNone) {
     start = 0;
@@ -198,6 +218,7 @@ bool TMatchCORE::MatchAnchoredIn(const Automaton& automaton, std::string_view te
       found = LongestAtLineStart(automaton, text, hit + 1, first);
     }
     if (found == kNone) {
+      if (TimeToScan(size) && !MatchLeft(dfa, text, true)) return false;
       from = candidates.After(hit);
     } else if (candidates.IsCharacterPosition(hit)) {
       start = found_start;
@@ -212,6 +233,28 @@ bool TMatchCORE::MatchAnchoredIn(const Automaton& automaton, std::string_view te
     return true;
   }
   return false;
+}
+
+bool TMatchCORE::MatchLeft(const TRE_DFA& dfa, std::string_view text, bool anchors) const {
+  scanned_ = true;
+  // Between runs the only states held are the pinned ones, which the companion's charges to
+  // a shared budget leave in place.
+  const TRE_DFA* unanchored = dfa.Unanchored();
+  if (unanchored == nullptr) return true;
+  const unsigned char separator = line_separator_ == mcls_CRLF ? '\r' : '\n';
+  std::size_t read = 0;
+  const bool can = MatchCanBegin(*unanchored, text, anchors, separator, cancel_, read);
+  spent_ += read;
+  return can;
+}
+
+std::size_t TMatchCORE::LeftmostStart(const TRE_DFA& dfa, std::string_view text) const {
+  const TRE_DFA* reversed = dfa.Reversed();
+  if (reversed == nullptr) return kNone;
+  std::size_t read = 0;
+  const std::size_t leftmost = LeftmostMatchStart(*reversed, text, cancel_, kNone, read);
+  spent_ += read;
+  return leftmost;
 }
 
 bool TMatchCORE::MatchPlain(std::string_view text, std::size_t& start, std::size_t& end) const {

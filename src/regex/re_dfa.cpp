@@ -192,8 +192,55 @@ bool TRE_DFA::BuildComplete() {
     }
   }
   start_ = number[1] * static_cast<State>(stride_);
-  builder_.reset();
+  builder_->KeepFirst(0);
+  builder_->ReleaseRowSpace();
+  spare_builder_ = std::move(builder_);
   return true;
+}
+
+TRE_DFA::TRE_DFA(const TRE_DFA& anchored, std::unique_ptr<TRESubsetBuilder> builder)
+    : nfa_(nullptr), builder_(std::move(builder)), given_budget_(anchored.given_budget_) {
+  line_start_column_ = anchored.line_start_column_;
+  line_end_column_ = anchored.line_end_column_;
+  has_line_start_ = anchored.has_line_start_;
+  has_line_end_ = anchored.has_line_end_;
+  class_count_ = anchored.class_count_;
+  byte_class_ = anchored.byte_class_;
+  lead_base_ = anchored.lead_base_;
+  lead_rows_ = anchored.lead_rows_;
+  class_size_ = anchored.class_size_;
+  class_code_ = anchored.class_code_;
+  companion_ = true;
+  builder_->SetUnanchored(true);
+  StartOnDemand();
+  if (given_budget_ != nullptr) {
+    budget_ = given_budget_;
+    budget_->Join(*this, static_cast<std::size_t>(builder_->Count() - pinned_) * state_bytes_);
+  }
+}
+
+template <typename Make>
+const TRE_DFA* TRE_DFA::Companion(std::unique_ptr<TRE_DFA>& slot, bool& failed, Make make) const {
+  if (slot == nullptr && !failed) {
+    try {
+      slot.reset(new TRE_DFA(*this, make(Complete() ? *spare_builder_ : *builder_)));
+    } catch (const ERegExpParser&) {
+      failed = true;  // too large: the searches go on without it
+    }
+  }
+  return slot.get();
+}
+
+const TRE_DFA* TRE_DFA::Unanchored() const {
+  return Companion(unanchored_, unanchored_failed_, [](const TRESubsetBuilder& moves) {
+    return std::make_unique<TRESubsetBuilder>(moves, TRESubsetBuilder::MovesOnly{});
+  });
+}
+
+const TRE_DFA* TRE_DFA::Reversed() const {
+  return Companion(reversed_, reversed_failed_, [](const TRESubsetBuilder& moves) {
+    return std::make_unique<TRESubsetBuilder>(moves, TRESubsetBuilder::Reversed{});
+  });
 }
 
 // From the start state alone, with a flags column per row; the start state and its

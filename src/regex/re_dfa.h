@@ -3,8 +3,10 @@
 // Built completely by subset construction when it fits a small budget; otherwise its
 // states are built as matching reaches them, in a cache of bounded size (as RE2's DFA is),
 // which may also count against a budget shared with other automata.
-// Tested by tests/regex/re_automata_test.cpp, re_bounded_compile_test.cpp and, against a
-// reference, re_exhaustive_test.cpp.
+// Two companions that run from every position at once, one forwards and one over the
+// reversed pattern backwards, are built on demand the same way.
+// Tested by tests/regex/re_automata_test.cpp, re_bounded_compile_test.cpp,
+// re_unanchored_scan_test.cpp and, against a reference, re_exhaustive_test.cpp.
 #pragma once
 
 #include <array>
@@ -118,6 +120,15 @@ class TRE_DFA {
   const TREStartSearch& PlainSearch() const { return plain_search_; }
   const TREStartSearch& AnchoredSearch(int separator) const { return anchored_search_[separator]; }
 
+  // The automaton of the same pattern that begins a run at every character at once (see
+  // TRESubsetBuilder::SetUnanchored), always built on demand, charged to the same budget,
+  // made at the first call; nullptr when it cannot run within kMaxBytes. Its classes are
+  // these, its start searches are empty. Same threading rule as this automaton.
+  const TRE_DFA* Unanchored() const;
+  // The same for the reversed pattern: read from the end of a text backwards, it accepts at
+  // every position where a match begins. Anchors are not reversed: for the plain search.
+  const TRE_DFA* Reversed() const;
+
   // States built so far (all of them for a complete automaton).
   int StateCount() const { return Complete() ? state_count_ : builder_->Count(); }
   int ClassCount() const { return class_count_; }
@@ -130,6 +141,12 @@ class TRE_DFA {
  private:
   static constexpr State kUnknown = ~State{0};  // a step not built yet
   friend class TREStateBudget;
+
+  // An unanchored companion of `anchored`, from a builder with the moves it needs.
+  TRE_DFA(const TRE_DFA& anchored, std::unique_ptr<TRESubsetBuilder> builder);
+  // The companion made by `make` from this automaton's moves, or nullptr once it failed.
+  template <typename Make>
+  const TRE_DFA* Companion(std::unique_ptr<TRE_DFA>& slot, bool& failed, Make make) const;
 
   // Forgets every state but the pinned ones; `release` also gives the table's memory back.
   void EmptyCache(bool release = true) const;
@@ -150,6 +167,13 @@ class TRE_DFA {
   const TRE_NFA* nfa_;  // until Build begins
   // Only while building, or for good when states are built on demand.
   std::unique_ptr<TRESubsetBuilder> builder_;
+  // A complete automaton's builder, emptied of its states: the moves its companion needs.
+  std::unique_ptr<TRESubsetBuilder> spare_builder_;
+  mutable std::unique_ptr<TRE_DFA> unanchored_;
+  mutable std::unique_ptr<TRE_DFA> reversed_;
+  bool companion_ = false;  // made by Unanchored or Reversed
+  mutable bool unanchored_failed_ = false;
+  mutable bool reversed_failed_ = false;
   mutable std::vector<State> table_;
   mutable TRE_NFAStateSet scratch_;
   unsigned flags_column_ = 0;  // on demand: non-zero when the state accepts

@@ -18,12 +18,19 @@ int TREStateBudget::Resets() const {
 
 int TREStateBudget::Members() const {
   std::lock_guard lock(mutex_);
+  return static_cast<int>(charged_.size()) - companions_;
+}
+
+int TREStateBudget::Automata() const {
+  std::lock_guard lock(mutex_);
   return static_cast<int>(charged_.size());
 }
 
 void TREStateBudget::Join(const TRE_DFA& member, std::size_t bytes) {
   std::lock_guard lock(mutex_);
-  charged_[&member] = bytes;
+  const auto [entry, joined] = charged_.try_emplace(&member, 0);
+  if (joined && member.companion_) ++companions_;
+  entry->second = bytes;
   used_ += bytes;
 }
 
@@ -33,6 +40,7 @@ void TREStateBudget::Leave(const TRE_DFA& member) {
   if (found == charged_.end()) return;
   used_ -= found->second;
   charged_.erase(found);
+  if (member.companion_) --companions_;
 }
 
 bool TREStateBudget::Charge(const TRE_DFA& member, std::size_t bytes) {

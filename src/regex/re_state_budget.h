@@ -29,7 +29,11 @@ class TREStateBudget {
   std::size_t Used() const;
   // Times every member's cache was emptied because the budget was full.
   int Resets() const;
+  // The patterns whose automata are members: a pattern's companions (TRE_DFA::Unanchored,
+  // Reversed) are members of their own but count with it here.
   int Members() const;
+  // Every automaton that is a member, companions included.
+  int Automata() const;
 
  private:
   friend class TRE_DFA;
@@ -48,6 +52,7 @@ class TREStateBudget {
   mutable std::mutex mutex_;  // guards the fields below
   std::size_t used_ = 0;
   int resets_ = 0;
+  int companions_ = 0;  // of the members
   std::unordered_map<const TRE_DFA*, std::size_t> charged_;  // every member, with its bytes
 };
 

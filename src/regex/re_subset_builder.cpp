@@ -1,12 +1,16 @@
 // The subset construction's sets, closures and moves.
-// Tested through tests/regex/re_automata_test.cpp and re_bounded_compile_test.cpp.
+// Tested through tests/regex/re_automata_test.cpp, re_bounded_compile_test.cpp and
+// re_unanchored_scan_test.cpp.
 #include "regex/re_subset_builder.h"
 
 namespace tavimo {
 
 TRESubsetBuilder::TRESubsetBuilder(const TRE_NFA& nfa, const std::vector<ClassMove>& class_moves,
                                    unsigned line_start_column, unsigned line_end_column)
-    : nfa_states_(nfa.StateCount()), start_(nfa.Start()), final_(nfa.Final()) {
+    : nfa_states_(nfa.StateCount()),
+      start_(nfa.Start()),
+      final_(nfa.Final()),
+      line_start_column_(line_start_column) {
   // Grouped by the state they leave, each state's class moves in the order given.
   const auto n = static_cast<std::size_t>(nfa_states_);
   move_begin_.assign(n + 1, 0);
@@ -37,6 +41,55 @@ TRESubsetBuilder::TRESubsetBuilder(const TRE_NFA& nfa, const std::vector<ClassMo
     }
   }
   slot_of_column_.assign(line_end_column + 1, -1);
+}
+
+TRESubsetBuilder::TRESubsetBuilder(const TRESubsetBuilder& other, MovesOnly)
+    : nfa_states_(other.nfa_states_),
+      start_(other.start_),
+      final_(other.final_),
+      line_start_column_(other.line_start_column_),
+      move_begin_(other.move_begin_),
+      moves_(other.moves_),
+      empty_begin_(other.empty_begin_),
+      empty_targets_(other.empty_targets_) {
+  slot_of_column_.assign(other.slot_of_column_.size(), -1);
+}
+
+TRESubsetBuilder::TRESubsetBuilder(const TRESubsetBuilder& other, Reversed)
+    : nfa_states_(other.nfa_states_),
+      start_(other.final_),
+      final_(other.start_),
+      line_start_column_(other.line_start_column_) {
+  const auto n = static_cast<std::size_t>(nfa_states_);
+  move_begin_.assign(n + 1, 0);
+  empty_begin_.assign(n + 1, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    for (std::uint32_t m = other.move_begin_[k]; m < other.move_begin_[k + 1]; ++m) {
+      ++move_begin_[static_cast<std::size_t>(other.moves_[m].target) + 1];
+    }
+    for (std::uint32_t e = other.empty_begin_[k]; e < other.empty_begin_[k + 1]; ++e) {
+      ++empty_begin_[static_cast<std::size_t>(other.empty_targets_[e]) + 1];
+    }
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    move_begin_[k + 1] += move_begin_[k];
+    empty_begin_[k + 1] += empty_begin_[k];
+  }
+  moves_.resize(move_begin_[n]);
+  empty_targets_.resize(empty_begin_[n]);
+  std::vector<std::uint32_t> next(move_begin_.begin(), move_begin_.end() - 1);
+  std::vector<std::uint32_t> next_empty(empty_begin_.begin(), empty_begin_.end() - 1);
+  for (std::size_t k = 0; k < n; ++k) {
+    for (std::uint32_t m = other.move_begin_[k]; m < other.move_begin_[k + 1]; ++m) {
+      const Move& move = other.moves_[m];
+      moves_[next[static_cast<std::size_t>(move.target)]++] = {move.column, static_cast<int>(k)};
+    }
+    for (std::uint32_t e = other.empty_begin_[k]; e < other.empty_begin_[k + 1]; ++e) {
+      const auto from = static_cast<std::size_t>(other.empty_targets_[e]);
+      empty_targets_[next_empty[from]++] = static_cast<int>(k);
+    }
+  }
+  slot_of_column_.assign(other.slot_of_column_.size(), -1);
 }
 
 std::size_t TRESubsetBuilder::FixedBytes() const {
@@ -121,14 +174,23 @@ bool TRESubsetBuilder::Row(int id, std::vector<std::pair<unsigned, int>>& target
 }
 
 bool TRESubsetBuilder::Target(int id, unsigned column, TRE_NFAStateSet& out) {
-  out.ClearAll();
   bool any = false;
+  if (unanchored_ && column == line_start_column_) {
+    out = *sets_[static_cast<std::size_t>(id)];
+    any = !out.Empty();
+  } else {
+    out.ClearAll();
+  }
   ForEachMove(id, [&](const Move& move) {
     if (move.column == column) {
       out.Include(move.target);
       any = true;
     }
   });
+  if (unanchored_ && column < line_start_column_) {
+    out.Include(start_);
+    any = true;
+  }
   if (any) Close(out);
   return any;
 }

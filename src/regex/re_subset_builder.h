@@ -1,8 +1,10 @@
 // TRESubsetBuilder: the subset construction behind a TRE_DFA. It holds its own copy of the
 // NFA's moves by DFA column (so the automaton never refers to the NFA it came from), the
 // NFA state sets of the DFA states built so far, found by value, and the targets of a set:
-// every column at once while building eagerly, one column at a time on demand.
-// Tested through tests/regex/re_automata_test.cpp and re_bounded_compile_test.cpp.
+// every column at once while building eagerly, one column at a time on demand; and, for the
+// unanchored automaton, the same with a run begun again at every character.
+// Tested through tests/regex/re_automata_test.cpp, re_bounded_compile_test.cpp and
+// re_unanchored_scan_test.cpp.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +33,20 @@ class TRESubsetBuilder {
   // The anchors of the NFA move on their own columns.
   TRESubsetBuilder(const TRE_NFA& nfa, const std::vector<ClassMove>& class_moves,
                    unsigned line_start_column, unsigned line_end_column);
+  // The moves of `other` without its states.
+  struct MovesOnly {};
+  TRESubsetBuilder(const TRESubsetBuilder& other, MovesOnly);
+  // The moves of `other` turned round, its final state the start and its start the final
+  // one: the automaton of the reversed pattern (the anchors' moves turned round too, for
+  // the plain search, which never takes them).
+  struct Reversed {};
+  TRESubsetBuilder(const TRESubsetBuilder& other, Reversed);
+
+  // Unanchored: every character column also adds the start (a run begins after every
+  // character), and the line-start column keeps the set it leaves (the runs that began
+  // without "^" go on beside the one that begins with it). For a search that runs from
+  // every position at once.
+  void SetUnanchored(bool on) { unanchored_ = on; }
 
   // States are numbered from 1 in the order they are added; 0 is the dead state.
   int Count() const { return static_cast<int>(sets_.size()) - 1; }
@@ -73,6 +89,8 @@ class TRESubsetBuilder {
   int start_ = 0;
   int final_ = 0;
   int max_states_ = 0;
+  unsigned line_start_column_ = 0;
+  bool unanchored_ = false;
   // The moves of NFA state k are moves_[move_begin_[k]] up to moves_[move_begin_[k + 1]].
   std::vector<std::uint32_t> move_begin_;
   std::vector<Move> moves_;

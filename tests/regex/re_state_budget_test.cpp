@@ -79,10 +79,20 @@ TEST(ReStateBudget, MembersThatGoTakeTheirChargeWithThem) {
     for (const auto& matcher : matchers) matcher->Match(text, start, length);
   }
   ASSERT_GT(budget.Used(), 0u);
+  // A pattern's two companions (unanchored, reversed) are members of their own once made,
+  // counted with their pattern, and go with it.
+  for (const auto& matcher : matchers) {
+    ASSERT_NE(matcher->CurrentDFA().Unanchored(), nullptr);
+    ASSERT_NE(matcher->CurrentDFA().Reversed(), nullptr);
+  }
+  ASSERT_EQ(budget.Members(), 8);
+  ASSERT_EQ(budget.Automata(), 24);
   matchers.resize(4);
   EXPECT_EQ(budget.Members(), 4);
+  EXPECT_EQ(budget.Automata(), 12);
   matchers.clear();
   EXPECT_EQ(budget.Members(), 0);
+  EXPECT_EQ(budget.Automata(), 0);
   EXPECT_EQ(budget.Used(), 0u);
 }
 
