@@ -176,6 +176,16 @@ def main(script, parse_arguments, inner, outer=None):
         return 1
 
 
+def program_copy(tavimo):
+    """A copy of the program in a folder of its own, which is then its program folder: one
+    copy runs per program folder, so runs side by side each need their own. Returns
+    (folder, path); the caller removes the folder."""
+    folder = tempfile.mkdtemp(prefix="tavimo-e2e-program-")
+    path = os.path.join(folder, "tavimo")
+    shutil.copy2(tavimo, path)
+    return folder, path
+
+
 def program_environment():
     """The environment the program runs in: Qt's accessibility bridge on, the real display,
     and web pages from 127.0.0.1 only (any other name fails in the browser pane, unlooked-up)."""

@@ -10,6 +10,7 @@ no display of its own; every wait is bounded.
 """
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 
@@ -63,9 +64,10 @@ def inner(arguments):
     pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the program
     expected = fixture_names(arguments.fixture)
     server, port = e2e.start_server(arguments.server, arguments.fixture)
+    folder, tavimo = e2e.program_copy(arguments.tavimo)
     program = None
     try:
-        program = subprocess.Popen([arguments.tavimo, "--directory", "http://127.0.0.1:%d" % port],
+        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
                                    env=e2e.program_environment())
 
         def stations_shown():
@@ -94,6 +96,7 @@ def inner(arguments):
     finally:
         e2e.kill(program)
         e2e.stop(server)
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":

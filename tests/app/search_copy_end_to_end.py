@@ -9,6 +9,7 @@ station. SIGTERM ends the program with exit code 0. Re-runs itself under dbus-ru
 an Xvfb display of its own; every wait is bounded.
 """
 import argparse
+import shutil
 import subprocess
 import sys
 
@@ -79,9 +80,10 @@ def inner(arguments):
 
     pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the program
     server, port = e2e.start_server(arguments.server, arguments.fixture)
+    folder, tavimo = e2e.program_copy(arguments.tavimo)
     program = None
     try:
-        program = subprocess.Popen([arguments.tavimo, "--directory", "http://127.0.0.1:%d" % port],
+        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
                                    env=e2e.program_environment())
         app = lambda: e2e.find_application(pyatspi, program.pid)
         table = e2e.wait_for(lambda: find(pyatspi, app(), ("table",), "番組表"), "the station list")
@@ -141,6 +143,7 @@ def inner(arguments):
     finally:
         e2e.kill(program)
         e2e.stop(server)
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
