@@ -1,6 +1,7 @@
 // The recordings window over real recordings (an icecast2 stream, a stream that stalls):
-// station, file, growing size and rate, the quiet mark, and its stop button; and the disk
-// guard holding automatic recordings back while the file system is short of space.
+// station, file, growing size and rate, the quiet mark, and its stop button; a recording
+// file that cannot be made, named in panel 5; and the disk guard holding automatic
+// recordings back while the file system is short of space.
 #include "app/recordings_dlg.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <filesystem>
+#include <fstream>
 
 #include "app/form1.h"
 #include "app/served_window.h"
@@ -108,6 +110,19 @@ TEST_F(RecordingsDlgTest, AutomaticRecordingsWaitWhileTheDiskIsShortOfSpace) {
   RefreshAndWait();
   EXPECT_TRUE(QTest::qWaitFor([&] { return recording() == 1; }, kBoundMs));
   EXPECT_TRUE(QTest::qWaitFor([&] { return Panel5().startsWith("空き容量が戻ったので"); }, kBoundMs));
+}
+
+TEST_F(RecordingsDlgTest, ARecordingWhoseFileCannotBeMadeSaysSoInPanelFive) {
+  // The recording folder's name is taken by a file: no recording file can be made there.
+  { std::ofstream taken(session->Folders().RecordingFolder.substr(0, session->Folders().RecordingFolder.size() - 1)); }
+  ShowAndWait();
+  auto* list = Child<QTableView>("ListView1");
+  for (int row = 0; row < list->model()->rowCount(); ++row)
+    if (list->model()->index(row, 1).data().toString() == "live") list->selectRow(row);
+  Child<QToolButton>("ToolRecord")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Panel5().startsWith("録音ファイルを作成できません："); }, kBoundMs));
+  EXPECT_TRUE(Panel5().contains(QString::fromStdString(session->Folders().RecordingFolder))) << Panel5().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Child<QToolButton>("ToolRecord")->isChecked(); }, kBoundMs));
 }
 
 TEST(DiskGuardTest, TheFileSystemIsAskedAtTheNearestFolderThatExists) {
