@@ -26,10 +26,12 @@ TStreamPlayer::TStreamPlayer(TAudioOutput output, std::function<void()> repaint_
     : QObject(parent),
       engine_(std::move(output), limits.stream),
       repaint_list_(std::move(repaint_list)),
-      schedule_(limits.reconnect_budget, std::random_device{}()) {
+      schedule_(limits.reconnect_budget, std::random_device{}()),
+      network_watch_(QDBusConnection::systemBus()) {
   engine_.Init();  // a failure only means that nothing sounds later
   reconnect_timer_.setSingleShot(true);
   connect(&reconnect_timer_, &QTimer::timeout, this, &TStreamPlayer::TryAgain);
+  connect(&network_watch_, &TNetworkWatch::Returned, this, &TStreamPlayer::NetworkReturned);
 }
 
 TStreamPlayer::~TStreamPlayer() {
@@ -163,6 +165,12 @@ void TStreamPlayer::ScheduleTry(Clock::time_point now) {
   SetStatusText(QString::fromUtf8(kReconnecting).arg(schedule_.Attempt()));
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now);
   reconnect_timer_.start(std::max<int>(0, static_cast<int>(wait.count())));
+}
+
+void TStreamPlayer::NetworkReturned() {
+  if (state_ != TPlayState::Reconnecting || !reconnect_timer_.isActive()) return;  // a try runs
+  reconnect_timer_.stop();
+  TryAgain();
 }
 
 void TStreamPlayer::TryAgain() {

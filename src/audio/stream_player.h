@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "audio/audio_engine.h"
+#include "audio/network_watch.h"
 #include "audio/reconnect_schedule.h"
 #include "directory/station.h"
 
@@ -60,6 +61,10 @@ class TStreamPlayer : public QObject {
   // PlayingKey empty, Failed with the last reason.
   bool ToolPlayClick(bool down, const TLadioClass* station, std::string_view selected_key);
 
+  // The network is back or the machine woke up: a stream being reconnected is tried at
+  // once instead of after its pause. Run by the player's watch of the system bus.
+  void NetworkReturned();
+
   // The spectrum graph's reading: false when nothing plays (no stream, or it is not active).
   bool GetFFT(std::span<float, kFftBins> magnitudes);
 
@@ -102,6 +107,7 @@ class TStreamPlayer : public QObject {
   bool aac_ = false;
   TReconnectSchedule schedule_;
   QTimer reconnect_timer_;
+  TNetworkWatch network_watch_;
   std::string lost_reason_;  // why the stream was lost, or why the last try failed
   TPlayState state_ = TPlayState::Idle;
   QString status_text_;

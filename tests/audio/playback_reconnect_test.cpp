@@ -1,6 +1,7 @@
 // The player opens a lost stream again, heard on a PulseAudio null sink's monitor: after a
 // stall past the limit, after icecast2 stopped and started again, and not past the budget
-// (the message, the mark gone); releasing 再生 while it waits to try again stops at once.
+// (the message, the mark gone); releasing 再生 while it waits to try again stops at once, and
+// the network coming back makes it try at once.
 #include "audio/stream_player.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,27 @@ TEST_F(PlaybackReconnectTest, ReleasingPlayWhileItWaitsToTryAgainStopsEverything
   Pass(4s);  // past the first tries' pauses: none is made
   EXPECT_EQ(server.Accepted(), accepted);
   EXPECT_EQ(player->State(), TPlayState::Idle);
+  EXPECT_TRUE(failures_.empty()) << failures_.front();
+}
+
+TEST_F(PlaybackReconnectTest, TheNetworkComingBackTriesAgainAtOnce) {
+  BurstyStreamServer server({0ms, 0ms, 16, 0});
+  auto player = MakePlayer();
+  auto station = MakeStation("127.0.0.1", server.Port(), BurstyStreamServer::kMount, "audio/mpeg", "live");
+  ASSERT_TRUE(player->ToolPlayClick(true, station.get(), "key"));
+  ASSERT_TRUE(WaitHandlingEvents([&] { return player->State() == TPlayState::Playing; }, kBound));
+  server.Refuse(true);
+  server.DropListeners();
+  // The third try waits about 4 s after the second fails.
+  ASSERT_TRUE(WaitHandlingEvents([&] { return Said("再接続中… (3)"); }, kBound));
+  server.Refuse(false);
+  const int accepted = server.Accepted();
+  const auto returned = std::chrono::steady_clock::now();
+  player->NetworkReturned();
+  ASSERT_TRUE(WaitHandlingEvents([&] { return player->State() == TPlayState::Playing; }, kBound));
+  EXPECT_LT(std::chrono::steady_clock::now() - returned, 3s);
+  EXPECT_EQ(server.Accepted(), accepted + 1);
+  EXPECT_EQ(player->PlayingKey(), "key");
   EXPECT_TRUE(failures_.empty()) << failures_.front();
 }
 
