@@ -2,7 +2,7 @@
 // audioconvert ! audioresample ! 44.1 kHz stereo float ! reserve queue ! volume ! sink, with
 // a buffer probe in front of the volume that feeds the stream's FFT tap. State changes run
 // on the worker; a bus sync handler passes each pipeline's messages to it, and a watch on
-// the worker reads each playing stream's reserve and its last byte every few milliseconds.
+// the worker reads each playing stream's reserve and its last byte every 50 ms.
 #include "audio/audio_engine.h"
 
 #include <algorithm>
@@ -243,7 +243,7 @@ struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
     }
   }
 
-  static constexpr std::chrono::milliseconds kWatchPeriod{20};
+  static constexpr std::chrono::milliseconds kWatchPeriod{50};
 
   void Post(Report report, std::string text) {
     const std::shared_ptr<Stream> self = weak_from_this().lock();
