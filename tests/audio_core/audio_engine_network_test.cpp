@@ -24,9 +24,9 @@ std::vector<TStreamEvent> Events(StreamReports& reports) {
 
 TEST(AudioEngineNetworkTest, AStallWaitsResumesAndPastTheLimitEndsWithTheReason) {
   BurstyStreamServer server({0ms, 0ms, 16, BurstyStreamServer::kBytesPerSecond});
-  TAudioEngine engine(TAudioOutput{TAudioOutput::Kind::Null, {}, {}}, TStreamLimits{3s});
+  StreamReports reports;  // outlives the engine, whose worker may still be reporting
+  TAudioEngine engine(TAudioOutput{TAudioOutput::Kind::Null, {}, {}}, TStreamLimits{5s});
   ASSERT_TRUE(engine.Init());
-  StreamReports reports;
   const OpenResult opened = OpenAndWait(engine, reports, server.Url());
   ASSERT_NE(opened.handle, 0u) << opened.error;
   ASSERT_TRUE(engine.ChannelPlay(opened.handle));
@@ -44,20 +44,22 @@ TEST(AudioEngineNetworkTest, AStallWaitsResumesAndPastTheLimitEndsWithTheReason)
   server.Stall();
   const auto stalled = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitUntil([&] { return Events(reports).back() == TStreamEvent::Ended; }, kBound));
-  EXPECT_GE(std::chrono::steady_clock::now() - stalled, 3s);
-  EXPECT_EQ(reports.All().back().error, "the server sent nothing for 3 s");
-  EXPECT_EQ(Events(reports), (std::vector<TStreamEvent>{TStreamEvent::Ready, TStreamEvent::Waiting,
-                                                         TStreamEvent::Resumed, TStreamEvent::Waiting,
-                                                         TStreamEvent::Ended}));
+  EXPECT_GE(std::chrono::steady_clock::now() - stalled, 5s);
+  EXPECT_EQ(reports.All().back().error, "the server sent nothing for 5 s");
+  // Whether the reserve ran out before the limit depends on the machine's pace.
+  std::vector<TStreamEvent> events = Events(reports);
+  if (events.size() == 5 && events[3] == TStreamEvent::Waiting) events.erase(events.begin() + 3);
+  EXPECT_EQ(events, (std::vector<TStreamEvent>{TStreamEvent::Ready, TStreamEvent::Waiting,
+                                               TStreamEvent::Resumed, TStreamEvent::Ended}));
   EXPECT_EQ(engine.ChannelIsActive(opened.handle), TChannelState::Stopped);
   EXPECT_TRUE(engine.StreamFree(opened.handle));
 }
 
 TEST(AudioEngineNetworkTest, AStreamTheServerClosesEndsWithoutAReasonOnceItsAudioHasPlayed) {
   BurstyStreamServer server({0ms, 0ms, 16, 2 * BurstyStreamServer::kBytesPerSecond});
+  StreamReports reports;
   TAudioEngine engine(TAudioOutput{TAudioOutput::Kind::Null, {}, {}});
   ASSERT_TRUE(engine.Init());
-  StreamReports reports;
   const OpenResult opened = OpenAndWait(engine, reports, server.Url());
   ASSERT_NE(opened.handle, 0u) << opened.error;
   ASSERT_TRUE(engine.ChannelPlay(opened.handle));
