@@ -8,6 +8,7 @@
 
 #include "app/input_blocker.h"
 #include "audio/download_thread.h"
+#include "audio/recording_settings.h"
 #include "http/headline_settings.h"
 
 namespace tavimo {
@@ -32,6 +33,7 @@ TSession::TSession(TProgramOptions options, TAudioOutput output)
       recorder_(folders_.RecordingFolder),
       alert_player_(std::make_unique<TAlertPlayer>()),
       player_(std::make_unique<TStreamPlayer>(std::move(output), nullptr)) {
+  recorder_.SetReconnect(ReadRecordingReconnect(folders_.ProgramFolder + "Settings.ini"));
   if (std::string error = store_.Load(rules_); !error.empty()) {
     ReportOnStderr(error);
     start_errors_.push_back(std::move(error));
