@@ -36,7 +36,10 @@ int Play(const std::string& url, int seconds) {
   std::promise<bool> ready;
   const tavimo::TStreamHandle handle = engine.StreamCreateURL(
       url, [&ready](tavimo::TStreamHandle, tavimo::TStreamEvent event, const std::string&) {
-        if (event != tavimo::TStreamEvent::Ended) ready.set_value(event == tavimo::TStreamEvent::Ready);
+        // The open's outcome once; later reports (a refill, the end) are not awaited.
+        if (event == tavimo::TStreamEvent::Ready || event == tavimo::TStreamEvent::Failed) {
+          ready.set_value(event == tavimo::TStreamEvent::Ready);
+        }
       });
   if (handle == 0 || !ready.get_future().get() || !engine.ChannelPlay(handle)) return 1;
   std::this_thread::sleep_for(std::chrono::seconds(seconds));  // the length of the run

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Plays the icecast2 MP3 mount with Tavimo's engine (build/bench/bench_play) and with
 # gst-launch-1.0 playbin, both into a PulseAudio null sink on loopback, and prints the time
-# from play to the first audible sample on the sink's monitor, the CPU
-# seconds of each playing for 20 s, and the CPU seconds of the player with the spectrum
-# graph at 500 ms for 30 s; the last line is the ratio of the 20 s CPU figures.
-# Environment: BUILD_DIR (default build), RUNS (default 5), CPU_RUNS (default 3).
+# from play to the first audible sample on the sink's monitor; then the drop-outs of each
+# over 60 s of a stream that arrives in bursts after pauses of 0.2 to 2 s (the tests' bursty
+# server, seed 16); the CPU seconds of each playing for 20 s, and the CPU seconds of the
+# player with the spectrum graph at 500 ms for 30 s; the last line is the ratio of the 20 s
+# CPU figures.
+# Environment: BUILD_DIR (default build), RUNS (default 5), CPU_RUNS (default 3),
+# JITTER_SECONDS (default 60; 0 leaves the jitter runs out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -14,10 +17,12 @@ player="$build/bench/bench_play"
 
 work=$(mktemp -d)
 export HOME="$work" XDG_RUNTIME_DIR="$work" TMPDIR="$work"
-serve_pid=""
+serve_pid="" bursty_pid=""
 cleanup() {
   exec 4>&- 2>/dev/null || true  # closing its stdin ends the servers
-  if [[ -n "$serve_pid" ]]; then kill "$serve_pid" 2>/dev/null; wait "$serve_pid" 2>/dev/null || true; fi
+  exec 5>&- 2>/dev/null || true
+  if [[ -n "$serve_pid" ]]; then kill "$serve_pid" 2>/dev/null || true; wait "$serve_pid" 2>/dev/null || true; fi
+  if [[ -n "$bursty_pid" ]]; then kill "$bursty_pid" 2>/dev/null || true; wait "$bursty_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -87,6 +92,74 @@ show("tavimo, play call to audible", [v[1] for v in results["tavimo"]])
 show("tavimo, process start to audible", [v[0] for v in results["tavimo"]])
 show("gst-launch, process start to audible", [v[0] for v in results["gst-launch"]])
 PY
+
+# Drop-outs on the bursty stream: each player in turn plays it for JITTER_SECONDS + 4 s
+# while parec records the monitor; silent stretches of 50 ms or more (every sample under
+# -50 dBFS) are counted from the first sound for JITTER_SECONDS, and also from one second
+# after it (the figure the tests hold Tavimo to).
+jitter=${JITTER_SECONDS:-60}
+if (( jitter > 0 )); then
+  mkfifo "$work/bursty_in"
+  timeout 900 "$build/tests/fixtures/stream_fixture_server" --pauses 200 2000 --seed 16 \
+    < "$work/bursty_in" > "$work/bursty_out" &
+  bursty_pid=$!
+  exec 5> "$work/bursty_in"
+  for ((i = 0; i < 300; i++)); do [[ -s "$work/bursty_out" ]] && break; sleep 0.1; done
+  read -r bursty_port < "$work/bursty_out" || { echo "bench_player.sh: the bursty server did not start" >&2; exit 1; }
+  bursty_url="http://127.0.0.1:$bursty_port/live.mp3"
+  python3 - "$jitter" "$work" "$player" "$bursty_url" gst-launch-1.0 -q playbin "uri=$bursty_url" \
+    "audio-sink=pulsesink device=nullsink" <<'PY'
+import array, os, signal, subprocess, sys, time
+seconds, work, player, url, gst = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
+RATE, LEVEL, GAP = 44100, 100, 44100 // 20
+
+def run(name, command):
+    raw = os.path.join(work, name + ".raw")
+    with open(raw, "wb") as out:
+        parec = subprocess.Popen(["parec", "-d", "nullsink.monitor", "--raw", "--format=s16le",
+                                  "--rate=44100", "--channels=2", "--latency-msec=10"], stdout=out)
+        deadline = time.monotonic() + 10
+        while os.path.getsize(raw) == 0 and time.monotonic() < deadline:
+            time.sleep(0.002)
+        started = time.monotonic() - os.path.getsize(raw) / (RATE * 4)
+        t0 = time.monotonic()
+        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(seconds + 4)
+        process.send_signal(signal.SIGINT)
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill(); process.wait()
+        parec.kill(); parec.wait()
+    samples = array.array("h"); samples.frombytes(open(raw, "rb").read()[: os.path.getsize(raw) // 4 * 4])
+    frames = len(samples) // 2
+    loud = [abs(samples[2 * i]) >= LEVEL or abs(samples[2 * i + 1]) >= LEVEL for i in range(frames)]
+    first = next((i for i, v in enumerate(loud) if v), None)
+    time.sleep(0.5)  # the sink falls silent between runs
+    if first is None:
+        return None
+    end = min(frames, first + seconds * RATE)
+    gaps, run_start = [], None
+    for i in range(first, end + 1):
+        if i < end and not loud[i]:
+            if run_start is None: run_start = i
+            continue
+        if run_start is not None and i - run_start >= GAP: gaps.append((run_start - first, i - run_start))
+        run_start = None
+    late = [g for g in gaps if g[0] >= RATE]
+    return (started + first / RATE - t0, len(gaps), sum(g[1] for g in gaps) / RATE,
+            len(late), sum(g[1] for g in late) / RATE, (end - first) / RATE)
+
+for name, command in (("tavimo", [player, "play", url, str(seconds + 10)]), ("gst-launch", gst)):
+    result = run(name, command)
+    if result is None:
+        print("%-10s bursty stream: nothing heard" % name); continue
+    first, gaps, silence, late_gaps, late_silence, heard = result
+    print("%-10s bursty stream, %.0f s from the first sound (%.2f s after process start): "
+          "%d gaps, %.2f s silent; beginning after its first second: %d gaps, %.2f s silent"
+          % (name, heard, first, gaps, silence, late_gaps, late_silence))
+PY
+fi
 
 cpu() {  # CPU seconds (user + system) of a command
   /usr/bin/time -f "%U %S" -o "$work/time" "$@" >/dev/null 2>&1 || true

@@ -96,6 +96,14 @@ void TForm1::ConnectComponents() {
   });
   connect(&player, &TStreamPlayer::Failed, this, &TForm1::ApplicationEvents1Exception);
   connect(Panel4, &TBrowserPane::Failed, this, &TForm1::ApplicationEvents1Exception);
+  // The player's "受信待ち…" and "再接続中… (n)" hold the last panel while they last; a
+  // failure shown since then stays.
+  connect(&player, &TStreamPlayer::StatusText, this, [this, shown = QString()](const QString& text) mutable {
+    if (!text.isEmpty() || StatusBar2->Panel(TStatusBar::kPanelCount - 1)->text() == shown) {
+      StatusBar2->ShowFailure(text);
+    }
+    shown = text;
+  });
   // From a recording's thread; the receiver is cleared before this window goes.
   session_.Recorder().SetFailureReport([this](std::string message) {
     QMetaObject::invokeMethod(this, [this, message = std::move(message)] {

@@ -36,9 +36,9 @@ std::filesystem::path SettingsFileName(const std::filesystem::path& program_fold
 
 TProgramSettings ParseProgramSettings(std::string_view text) {
   TProgramSettings settings;
-  std::optional<std::string> endpoint, pass;
-  bool in_message = false;
-  bool message_seen = false;  // a later [Message] section adds nothing
+  std::optional<std::string> endpoint, pass, reconnect;
+  enum class Section { Other, Message, Recording } section = Section::Other;
+  bool message_seen = false, recording_seen = false;  // a later section of a name adds nothing
   while (!text.empty()) {
     const auto end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -48,23 +48,37 @@ TProgramSettings ParseProgramSettings(std::string_view text) {
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       const auto close = line.find(']');
-      const bool message = close != std::string_view::npos &&
-                           SameName(Trimmed(line.substr(1, close - 1)), "Message");
-      in_message = message && !message_seen;
-      message_seen = message_seen || message;
+      const std::string_view name = close != std::string_view::npos ? Trimmed(line.substr(1, close - 1))
+                                                                    : std::string_view{};
+      section = Section::Other;
+      if (SameName(name, "Message")) {
+        if (!message_seen) section = Section::Message;
+        message_seen = true;
+      } else if (SameName(name, "Recording")) {
+        if (!recording_seen) section = Section::Recording;
+        recording_seen = true;
+      }
       continue;
     }
     const auto equals = line.find('=');
-    if (!in_message || equals == std::string_view::npos) continue;
+    if (section == Section::Other || equals == std::string_view::npos) continue;
     const std::string_view key = Trimmed(line.substr(0, equals));
     std::string_view value = Trimmed(line.substr(equals + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);
-    if (SameName(key, "Endpoint") && !endpoint) endpoint = std::string(value);
-    if (SameName(key, "Pass") && !pass) pass = std::string(value);
+    std::optional<std::string>* slot = nullptr;
+    if (section == Section::Message && SameName(key, "Endpoint")) slot = &endpoint;
+    if (section == Section::Message && SameName(key, "Pass")) slot = &pass;
+    if (section == Section::Recording && SameName(key, "Reconnect")) slot = &reconnect;
+    if (slot != nullptr && !*slot) *slot = std::string(value);
   }
   if (endpoint) settings.Message.Endpoint = *endpoint;
   if (pass) settings.Message.Pass = *pass;
+  if (reconnect) {
+    // An INI number: its leading digits, 0 when there are none.
+    const std::size_t digits = reconnect->find_first_not_of("0123456789");
+    settings.RecordingReconnect = reconnect->substr(0, digits).find_first_not_of('0') != std::string::npos;
+  }
   return settings;
 }
 

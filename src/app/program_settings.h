@@ -1,5 +1,5 @@
 // TProgramSettings: what Settings.ini in the program folder sets, read once at start and
-// never written: the message endpoint and its password. Tested by
+// never written: the message endpoint and its password, and whether recordings reconnect. Tested by
 // tests/app/program_settings_test.cpp.
 #pragma once
 
@@ -18,6 +18,9 @@ struct TMessageSettings {
 
 struct TProgramSettings {
   TMessageSettings Message;  // section [Message], keys Endpoint and Pass
+  // Section [Recording], key Reconnect: a recording whose stream comes back after it was
+  // lost starts a new file. Off unless the number is not 0.
+  bool RecordingReconnect = false;
 };
 
 std::filesystem::path SettingsFileName(const std::filesystem::path& program_folder);

@@ -29,6 +29,7 @@ TSession::TSession(TProgramOptions options, TAudioOutput output)
       player_(std::make_unique<TStreamPlayer>(std::move(output), nullptr)) {
   std::string settings_error;
   settings_ = ReadProgramSettings(SettingsFileName(folders_.ProgramFolder), settings_error);
+  recorder_.SetReconnect(settings_.RecordingReconnect);
   for (std::string error : {std::move(settings_error), store_.Load(rules_)}) {
     if (error.empty()) continue;
     ReportOnStderr(error);

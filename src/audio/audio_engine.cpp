@@ -1,10 +1,12 @@
 // TAudioEngine: one GStreamer pipeline per stream, souphttpsrc ! queue ! decoder !
-// audioconvert ! audioresample ! 44.1 kHz stereo float ! volume ! sink, with a buffer probe
-// in front of the volume that feeds the stream's FFT tap. State changes run on the worker;
-// a bus sync handler passes each pipeline's messages to it.
+// audioconvert ! audioresample ! 44.1 kHz stereo float ! reserve queue ! volume ! sink, with
+// a buffer probe in front of the volume that feeds the stream's FFT tap. State changes run
+// on the worker; a bus sync handler passes each pipeline's messages to it, and a watch on
+// the worker reads each playing stream's reserve and its last byte every 50 ms.
 #include "audio/audio_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/buffer_policy.h"
 #include "audio/gst_handles.h"
 #include "directory/thread_signals.h"
 
@@ -105,7 +108,8 @@ class TAudioEngine::Worker {
 };
 
 struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
-  enum class Phase { Opening, Ready, Playing, Paused, Ended, Failed };
+  // Refilling: meant to play, its pipeline paused until the reserve is back.
+  enum class Phase { Opening, Ready, Playing, Refilling, Paused, Ended, Failed };
   enum class Report { Ready, Error, EndOfStream, TimedOut };
 
   TFftTap tap;  // declared first: the probe that feeds it is gone before it is
@@ -115,6 +119,14 @@ struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
   GstObject* pipeline_object = nullptr;  // for the bus handler's comparison; never deref'd
   GstElement* volume = nullptr;  // owned by the pipeline; set by the owner
   GstBusPtr bus;
+  std::chrono::milliseconds stall_limit{};
+
+  // Written by the streaming threads, read by the watch.
+  std::atomic<Worker::Clock::rep> last_byte{0};  // steady clock, when the server last sent
+  std::atomic<bool> source_ended{false};         // the server closed the stream
+  std::atomic<gint64> decoded_end{-1};           // stream time of the end of the decoded audio
+  GstSegment reserve_segment{};                  // the reserve queue's input thread alone
+  TBufferPolicy policy;                          // the worker alone
 
   std::mutex mutex;  // guards phase and error
   Phase phase = Phase::Opening;
@@ -160,7 +172,8 @@ struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
           event = TStreamEvent::Failed;
           error = report == Report::EndOfStream ? "the stream ended before it gave any audio" : text;
         }
-      } else if (phase == Phase::Ready || phase == Phase::Playing || phase == Phase::Paused) {
+      } else if (phase == Phase::Ready || phase == Phase::Playing || phase == Phase::Refilling ||
+                 phase == Phase::Paused) {
         // A pause or a resume that has settled, or the open's limit passing: nothing.
         if (report == Report::Ready || report == Report::TimedOut) return;
         phase = Phase::Ended;
@@ -171,12 +184,66 @@ struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
       }
       reason = error;
     }
-    if (event == TStreamEvent::Failed && pipeline) {
+    if ((event == TStreamEvent::Failed || event == TStreamEvent::Ended) && pipeline) {
       gst_element_set_state(pipeline.get(), GST_STATE_NULL);  // lets the connection go now
     }
-    std::lock_guard lock(callback_mutex);
-    if (callback) callback(handle, event, reason);
+    Notify(event, reason);
   }
+
+  void Notify(TStreamEvent event, const std::string& text) {
+    std::lock_guard lock(callback_mutex);
+    if (callback) callback(handle, event, text);
+  }
+
+  // Worker, every kWatchPeriod until the stream ends or goes: the stall limit, the end of
+  // a closed stream once its audio has played, and the reserve's pause and resume.
+  void Watch() {
+    Phase now_phase;
+    {
+      std::lock_guard lock(mutex);
+      now_phase = phase;
+    }
+    if (now_phase == Phase::Ended || now_phase == Phase::Failed) return;
+    const auto now = Worker::Clock::now();
+    if (now_phase == Phase::Playing || now_phase == Phase::Refilling) {
+      if (now - Worker::Clock::time_point(Worker::Clock::duration(last_byte.load())) > stall_limit) {
+        Take(Report::Error, "the server sent nothing for " +
+                                std::to_string(stall_limit.count() / 1000) + " s");
+        return;
+      }
+      gint64 position = 0;
+      const gint64 end = decoded_end.load();
+      if (end >= 0 && gst_element_query_position(pipeline.get(), GST_FORMAT_TIME, &position)) {
+        const auto reserve = std::chrono::duration_cast<TBufferPolicy::Duration>(
+            std::chrono::nanoseconds(std::max<gint64>(end - position, 0)));
+        if (source_ended && (now_phase == Phase::Refilling || reserve < TBufferPolicy::kLowMark)) {
+          Take(Report::EndOfStream, {});  // what the server sent has played
+          return;
+        }
+        Follow(policy.Update(reserve, now), now_phase);
+      }
+    }
+    const std::weak_ptr<Stream> watched = weak_from_this();
+    worker->At(now + kWatchPeriod, [watched] {
+      if (const auto stream = watched.lock()) stream->Watch();
+    });
+  }
+
+  void Follow(TBufferPolicy::Action action, Phase now_phase) {
+    if (action == TBufferPolicy::Action::None && !(policy.Refilling() && now_phase == Phase::Playing)) return;
+    const bool pause = policy.Refilling();  // also after the output resumed while refilling
+    {
+      std::lock_guard lock(mutex);
+      if (phase != (pause ? Phase::Playing : Phase::Refilling)) return;  // stopped meanwhile
+      phase = pause ? Phase::Refilling : Phase::Playing;
+    }
+    SetState(pause ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+    if (action != TBufferPolicy::Action::None) {
+      Notify(pause ? TStreamEvent::Waiting : TStreamEvent::Resumed, {});
+    }
+  }
+
+  static constexpr std::chrono::milliseconds kWatchPeriod{50};
 
   void Post(Report report, std::string text) {
     const std::shared_ptr<Stream> self = weak_from_this().lock();
@@ -220,6 +287,36 @@ void LinkDecodedPad(GstElement*, GstPad* pad, gpointer converter) {
   if (audio) gst_pad_link(pad, sink.get());
 }
 
+// The source's output: when the server last sent a byte, and whether it closed the stream.
+GstPadProbeReturn WatchSource(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  auto* stream = static_cast<TAudioEngine::Stream*>(data);
+  if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+    stream->last_byte = std::chrono::steady_clock::now().time_since_epoch().count();
+  } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info); event != nullptr && GST_EVENT_TYPE(event) == GST_EVENT_EOS) {
+    stream->source_ended = true;
+  }
+  return GST_PAD_PROBE_OK;
+}
+
+// The reserve queue's input: the stream time up to which audio is decoded.
+GstPadProbeReturn WatchDecoded(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  auto* stream = static_cast<TAudioEngine::Stream*>(data);
+  if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (buffer == nullptr || !GST_BUFFER_PTS_IS_VALID(buffer)) return GST_PAD_PROBE_OK;
+    GstClockTime end = GST_BUFFER_PTS(buffer);
+    if (GST_BUFFER_DURATION_IS_VALID(buffer)) end += GST_BUFFER_DURATION(buffer);
+    const guint64 stream_time = gst_segment_to_stream_time(&stream->reserve_segment, GST_FORMAT_TIME, end);
+    if (stream_time != GST_CLOCK_TIME_NONE) stream->decoded_end = static_cast<gint64>(stream_time);
+  } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+             event != nullptr && GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
+    const GstSegment* segment = nullptr;
+    gst_event_parse_segment(event, &segment);
+    if (segment != nullptr) gst_segment_copy_into(segment, &stream->reserve_segment);
+  }
+  return GST_PAD_PROBE_OK;
+}
+
 GstPadProbeReturn FeedTap(GstPad*, GstPadProbeInfo* info, gpointer tap) {
   GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
   GstMapInfo map;
@@ -260,7 +357,8 @@ GstBusSyncReply PassToWorker(GstBus*, GstMessage* message, gpointer data) {
 
 }  // namespace
 
-TAudioEngine::TAudioEngine(TAudioOutput output) : output_(std::move(output)) {
+TAudioEngine::TAudioEngine(TAudioOutput output, TStreamLimits limits)
+    : output_(std::move(output)), limits_(limits) {
   GError* error = nullptr;
   if (!gst_init_check(nullptr, nullptr, &error)) {
     const std::string message = error != nullptr ? error->message : "gst_init failed";
@@ -318,7 +416,7 @@ bool TAudioEngine::Stop() {
   for (auto& [handle, stream] : streams_) {
     {
       std::lock_guard lock(stream->mutex);
-      if (stream->phase != Stream::Phase::Playing) continue;
+      if (stream->phase != Stream::Phase::Playing && stream->phase != Stream::Phase::Refilling) continue;
       stream->phase = Stream::Phase::Paused;
     }
     worker_->Post([stream] { stream->SetState(GST_STATE_PAUSED); });
@@ -338,6 +436,7 @@ TStreamHandle TAudioEngine::Create(const std::string& url, Path path, TStreamCal
   if (!open_) return 0;
   auto stream = std::make_shared<Stream>();
   stream->worker = worker_.get();
+  stream->stall_limit = limits_.stall_limit;
   if (!Build(*stream, url, path)) {
     worker_->Post([stream] { stream->TearDown(); });
     return 0;
@@ -347,7 +446,10 @@ TStreamHandle TAudioEngine::Create(const std::string& url, Path path, TStreamCal
   stream->callback = std::move(callback);
   gst_bus_set_sync_handler(stream->bus.get(), &PassToWorker, stream.get(), nullptr);
   streams_.emplace(handle, stream);
-  worker_->Post([stream] { stream->SetState(GST_STATE_PAUSED); });
+  worker_->Post([stream] {
+    stream->SetState(GST_STATE_PAUSED);
+    stream->Watch();
+  });
   const std::weak_ptr<Stream> watched = stream;
   worker_->At(Worker::Clock::now() + kOpenTimeout, [watched] {
     if (const auto stream = watched.lock()) {
@@ -372,20 +474,30 @@ bool TAudioEngine::Build(Stream& stream, const std::string& url, Path path) {
   GstElement* converter = AddElement(pipeline, "audioconvert");
   GstElement* resampler = AddElement(pipeline, "audioresample");
   GstElement* format = AddElement(pipeline, "capsfilter");
+  GstElement* reserve = AddElement(pipeline, "queue");
   stream.volume = AddElement(pipeline, "volume");
   GstElement* sink = AddElement(pipeline, SinkFactory(output_.kind));
   if (source == nullptr || network_queue == nullptr || (path == Path::Aac && parser == nullptr) ||
       decoder == nullptr || converter == nullptr || resampler == nullptr || format == nullptr ||
-      stream.volume == nullptr || sink == nullptr) {
+      reserve == nullptr || stream.volume == nullptr || sink == nullptr) {
     return false;
   }
 
   // No ICY metadata is asked for, so the bytes are the audio alone; the time-out bounds
   // the connection, the open as a whole is bounded below.
-  g_object_set(source, "location", url.c_str(), "iradio-mode", FALSE, "timeout", 5u, nullptr);
-  // Room for network jitter; the first buffer passes at once, so it adds no start delay.
+  // The engine's own watch ends a stalled stream and the player opens it again (the
+  // source's retries ask for a Range, which icecast refuses); the source's time-out is a
+  // backstop behind the stall limit.
+  const auto backstop = std::chrono::duration_cast<std::chrono::seconds>(limits_.stall_limit).count() + 5;
+  g_object_set(source, "location", url.c_str(), "iradio-mode", FALSE, "timeout",
+               static_cast<guint>(backstop), "retries", 0, nullptr);
+  // The first buffer passes at once, so neither queue adds a start delay. The network queue
+  // only decouples the source; the reserve is kept decoded, where its length is exact.
   g_object_set(network_queue, "max-size-buffers", 0u, "max-size-time", guint64{0},
                "max-size-bytes", 1024u * 1024u, nullptr);
+  const auto reserve_room = std::chrono::nanoseconds(TBufferPolicy::kMaxTarget + std::chrono::seconds(2));
+  g_object_set(reserve, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time",
+               static_cast<guint64>(reserve_room.count()), nullptr);
   GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout",
                                       G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT, 44100,
                                       "channels", G_TYPE_INT, 2, nullptr);
@@ -411,7 +523,16 @@ bool TAudioEngine::Build(Stream& stream, const std::string& url, Path path) {
     if (!gst_element_link(network_queue, decoder)) return false;
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&LinkDecodedPad), converter);
   }
-  if (!gst_element_link_many(converter, resampler, format, stream.volume, sink, nullptr)) return false;
+  if (!gst_element_link_many(converter, resampler, format, reserve, stream.volume, sink, nullptr)) return false;
+  GstPadPtr source_output(gst_element_get_static_pad(source, "src"));
+  gst_pad_add_probe(source_output.get(),
+                    static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                    &WatchSource, &stream, nullptr);
+  GstPadPtr reserve_input(gst_element_get_static_pad(reserve, "sink"));
+  gst_segment_init(&stream.reserve_segment, GST_FORMAT_TIME);
+  gst_pad_add_probe(reserve_input.get(),
+                    static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                    &WatchDecoded, &stream, nullptr);
   GstPadPtr volume_input(gst_element_get_static_pad(stream.volume, "sink"));
   gst_pad_add_probe(volume_input.get(), GST_PAD_PROBE_TYPE_BUFFER, &FeedTap, &stream.tap, nullptr);
 
@@ -454,6 +575,7 @@ TChannelState TAudioEngine::ChannelIsActive(TStreamHandle handle) {
   std::lock_guard lock(stream->mutex);
   switch (stream->phase) {
     case Stream::Phase::Playing:
+    case Stream::Phase::Refilling:
       return TChannelState::Playing;
     case Stream::Phase::Paused:
       return TChannelState::Paused;

@@ -29,13 +29,21 @@ struct TAudioOutput {
 
 using TStreamHandle = std::uint32_t;
 
+struct TStreamLimits {
+  // A playing stream that gets no byte for this long has ended.
+  std::chrono::milliseconds stall_limit{10000};
+};
+
 enum class TChannelState { Stopped = 0, Playing, Paused };
 
-// What a stream reports of itself, once each at most:
-// - Ready: it has audio ready to play (the open succeeded).
-// - Failed: it could not be opened (GStreamer's error text, or the time limit passed).
-// - Ended: after Ready, the server ended it (no text) or it failed (GStreamer's text).
-enum class TStreamEvent { Ready, Failed, Ended };
+// What a stream reports of itself:
+// - Ready: it has audio ready to play (the open succeeded); once.
+// - Failed: it could not be opened (GStreamer's error text, or the time limit passed); once.
+// - Waiting: while it plays, its reserve ran out; it is paused until enough has arrived.
+// - Resumed: after Waiting, it sounds again.
+// - Ended: after Ready, the server ended it (no text), it failed (GStreamer's text) or no
+//   byte came for the stall limit; once, and nothing follows it.
+enum class TStreamEvent { Ready, Failed, Waiting, Resumed, Ended };
 using TStreamCallback =
     std::function<void(TStreamHandle handle, TStreamEvent event, const std::string& error)>;
 
@@ -60,6 +68,9 @@ using TStreamCallback =
 // - ChannelIsActive is Stopped for an invalid handle, a stream still opening, failed, not
 //   yet played or ended; Paused while the output is stopped, and Playing otherwise (also
 //   while it waits for data). It answers from what was asked and reported, at once.
+// - A playing stream starts at its first decoded audio; when its reserve runs low the
+//   worker pauses its pipeline (Waiting) until a target that grows with each underrun is
+//   buffered (TBufferPolicy), then resumes it (Resumed).
 // - ChannelGetFFT gives the spectrum of the last 512 samples the stream played, taken
 //   before the volume, so a silenced output still shows its spectrum.
 // - Freeing a stream, also one that is opening, gives up its connection; its pipeline is
@@ -70,7 +81,7 @@ class TAudioEngine {
   static constexpr std::chrono::seconds kOpenTimeout{5};
 
   // Throws std::runtime_error when GStreamer cannot be initialised or no thread can start.
-  explicit TAudioEngine(TAudioOutput output);
+  explicit TAudioEngine(TAudioOutput output, TStreamLimits limits = {});
   ~TAudioEngine();
   TAudioEngine(const TAudioEngine&) = delete;
   TAudioEngine& operator=(const TAudioEngine&) = delete;
@@ -102,6 +113,7 @@ class TAudioEngine {
   std::shared_ptr<Stream> Find(TStreamHandle handle);
 
   TAudioOutput output_;
+  TStreamLimits limits_;
   bool open_ = false;
   bool running_ = false;
   int volume_ = 100;

@@ -12,11 +12,14 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include "audio/reconnect_schedule.h"
 #include "audio/recording_file_name.h"
 #include "directory/thread_signals.h"
 #include "http/http_client.h"
@@ -182,7 +185,12 @@ void ReportStall(const TRecordingJob& job, const std::string& where) {
   job.Failures->Report("録音を終えました（" + std::to_string(seconds) + " 秒間データが届きません）：" + where);
 }
 
-void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state) {
+// How one recording of the stream went: Lost when the stream ended, failed or stalled
+// while it recorded; Unreachable when no recording began (no connection, a status but 200);
+// Done otherwise (asked to stop, or the file failed).
+enum class Outcome { Done, Lost, Unreachable };
+
+Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state) {
   const std::tm start = LocalTimeNow();
   std::function<std::string(int)> name_for = [&job, start](int copy) {
     return RecordingFileName(job.Folder, job.BaseName, start, job.Extension, copy);
@@ -207,15 +215,15 @@ void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& 
   const std::optional<long> head = http.Head(job.Url, cancelled);
   if (!head) {
     if (stalled) ReportStall(job, job.Url);
-    return;
+    return state.stop ? Outcome::Done : Outcome::Unreachable;
   }
   RecordingFile file;
   const bool head_rejected = RejectsHead(*head);
-  if (*head != 200 && !head_rejected) return;
+  if (*head != 200 && !head_rejected) return Outcome::Unreachable;
   if (!head_rejected && !file.Create(name_for)) {
     const int error = errno;
     ReportFailure(job, "録音ファイルを作成できません", name_for(1), error);
-    return;
+    return Outcome::Done;
   }
   if (!head_rejected) SetPath(state, file.Path());
   FileSink sink(std::move(file), name_for, head_rejected, state);
@@ -227,19 +235,51 @@ void Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& 
   }
   if (sink.CreateError() != 0) {
     ReportFailure(job, "録音ファイルを作成できません", name_for(1), sink.CreateError());
-  } else if (sink.WriteError() != 0) {
+    return Outcome::Done;
+  }
+  if (sink.WriteError() != 0) {
     ReportFailure(job, "録音ファイルに書き込めません", sink.Path(), sink.WriteError());
-  } else if (stalled) {
-    ReportStall(job, sink.Path().empty() ? job.Url : sink.Path());
+    return Outcome::Done;
+  }
+  if (stalled) ReportStall(job, sink.Path().empty() ? job.Url : sink.Path());
+  if (state.stop) return Outcome::Done;
+  return sink.Path().empty() ? Outcome::Unreachable : Outcome::Lost;  // no file: not a 200
+}
+
+Outcome RecordOnce(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state) {
+  try {
+    return Record(job, http, state);
+  } catch (const HttpError&) {
+    // No connection or no answer to the HEAD; or the GET failed, and the file keeps what
+    // arrived.
+    return state.stop ? Outcome::Done : Outcome::Unreachable;
+  }
+}
+
+// With the job's Reconnect: while the stream is lost, tries again on the reconnect schedule
+// (a new file each time it comes back, since a server replays recent audio to a new
+// listener) until the budget from the last loss is spent or the recording is asked to end.
+void RecordAgain(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state) {
+  TReconnectSchedule schedule(job.ReconnectBudget, std::random_device{}());
+  schedule.Begin(std::chrono::steady_clock::now());
+  for (;;) {
+    const std::optional<std::chrono::steady_clock::time_point> next =
+        schedule.Next(std::chrono::steady_clock::now());
+    if (!next) return;
+    while (std::chrono::steady_clock::now() < *next) {
+      if (state.stop) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the stop request's latency
+    }
+    const Outcome outcome = RecordOnce(job, http, state);
+    if (outcome == Outcome::Done) return;
+    if (outcome == Outcome::Lost) schedule.Begin(std::chrono::steady_clock::now());
   }
 }
 
 void Work(TRecordingJob job, HttpClient http, std::shared_ptr<TDownloadThread::State> state) {
   state->running = true;
   try {
-    Record(job, http, *state);
-  } catch (const HttpError&) {
-    // No connection or no answer to the HEAD: the recording ends silently.
+    if (RecordOnce(job, http, *state) == Outcome::Lost && job.Reconnect) RecordAgain(job, http, *state);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "tavimo: the recording of %s failed: %s\n", job.Url.c_str(), failure.what());
   } catch (...) {

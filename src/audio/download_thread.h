@@ -26,6 +26,11 @@ struct TRecordingJob {
   std::shared_ptr<TRecordingFailureReport> Failures;
   // A recording that receives no byte for this long ends, keeps its file and says so.
   std::chrono::milliseconds StallTimeout = std::chrono::seconds(60);
+  // Settings.ini [Recording] Reconnect=1: a stream that ends, fails or stalls is tried again
+  // on the player's schedule for ReconnectBudget after each loss, and what comes back goes
+  // into a new file; the station counts as recording meanwhile.
+  bool Reconnect = false;
+  std::chrono::milliseconds ReconnectBudget = std::chrono::minutes(3);
 };
 
 // The station record holds this object as its Recorder. The thread shares the recording's

@@ -30,6 +30,7 @@ std::shared_ptr<TDownloadThread> TStreamRecorder::StartRecording(TLadioClass& st
   job.BaseName = SafeFileName(station.FieldValue("NAM"));
   job.Failures = failures_;
   job.StallTimeout = stall_timeout_;
+  job.Reconnect = reconnect_;
   auto recorder = std::make_shared<TDownloadThread>(std::move(job));
   station.SetRecorder(recorder);
   return recorder;
@@ -38,6 +39,11 @@ std::shared_ptr<TDownloadThread> TStreamRecorder::StartRecording(TLadioClass& st
 void TStreamRecorder::SetStallTimeout(std::chrono::milliseconds timeout) {
   std::lock_guard lock(start_mutex_);
   stall_timeout_ = timeout;
+}
+
+void TStreamRecorder::SetReconnect(bool reconnect) {
+  std::lock_guard lock(start_mutex_);
+  reconnect_ = reconnect;
 }
 
 void TStreamRecorder::StopRecording(TLadioClass& station) {

@@ -41,11 +41,15 @@ class TStreamRecorder {
   }
   // How long the recordings started from now on wait for a byte before they end (60 s).
   void SetStallTimeout(std::chrono::milliseconds timeout);
+  // Whether the recordings started from now on follow their station's stream when it comes
+  // back after a loss, into a new file (TRecordingJob::Reconnect; off by default).
+  void SetReconnect(bool reconnect);
 
  private:
   std::string recording_folder_;
   std::mutex start_mutex_;  // makes the test for a present recorder and the new one a unit
   std::chrono::milliseconds stall_timeout_ = TRecordingJob{}.StallTimeout;  // guarded by start_mutex_
+  bool reconnect_ = false;                                                    // guarded by start_mutex_
   std::shared_ptr<TRecordingFailureReport> failures_ = std::make_shared<TRecordingFailureReport>();
 };
 

@@ -41,6 +41,34 @@ TEST(ProgramSettingsTest, Parse) {
   }
 }
 
+TEST(ProgramSettingsTest, RecordingReconnectIsReadFromItsSection) {
+  struct Case {
+    const char* text;
+    bool reconnect;
+  };
+  const Case cases[] = {
+      {"[Recording]\nReconnect=1\n", true},
+      {"[Recording]\r\nReconnect=1\r\n", true},
+      {"[recording]\n  reconnect = 1 \n", true},
+      {"[Message]\nEndpoint=http://example/\n[Recording]\nReconnect=2\n", true},
+      {"[Recording]\nReconnect=0\n", false},
+      {"[Recording]\nReconnect=00\n", false},
+      {"[Recording]\nReconnect=\n", false},
+      {"[Recording]\nReconnect=yes\n", false},  // no digits: 0
+      {"[Recording]\nReconnect=1x\n", true},    // the leading digits
+      {"[Message]\nReconnect=1\n", false},      // another section's key
+      {"Reconnect=1\n[Recording]\n", false},
+      {"[Recording]\nReconnect=0\nReconnect=1\n", false},  // the first counts
+      {"[Recording]\n; Reconnect=1\n", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseProgramSettings(c.text).RecordingReconnect, c.reconnect) << c.text;
+  // The message keys are read beside it.
+  const TProgramSettings both = ParseProgramSettings("[Recording]\nReconnect=1\n[Message]\nEndpoint=http://e/\n");
+  EXPECT_TRUE(both.RecordingReconnect);
+  EXPECT_EQ(both.Message.Endpoint, "http://e/");
+}
+
 TEST(ProgramSettingsTest, AMissingFileGivesTheDefaults) {
   fixtures::TemporaryFolder folder;
   std::string error;
