@@ -19,6 +19,9 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch" XDG_RUNTIME_DIR="$scratch" TMPDIR="$scratch"
+# GStreamer's plugin registry, as every start after a user's first finds it: without it the
+# first start of a new home scans all plugins (about a second here) before the window shows.
+gst-inspect-1.0 >/dev/null 2>&1 || true
 
 cat >"$scratch/probe.py" <<'PROBE'
 import http.server, os, select, signal, subprocess, sys, threading, time

@@ -9,7 +9,12 @@
 
 namespace tavimo {
 
-TAlertPlayer::TAlertPlayer(QObject* parent) : QObject(parent) {
+TAlertPlayer::TAlertPlayer(QObject* parent) : QObject(parent) {}
+
+QMediaPlayer* TAlertPlayer::WindowsMediaPlayer1() {
+  if (player_ != nullptr) return player_;
+  // Made at the first sound: Qt Multimedia's start (its device monitor, the sound server)
+  // would otherwise hold up the window's first list.
   KeepVulkanDeviceProviderOff();  // before Qt Multimedia starts its device monitor
   player_ = new QMediaPlayer(this);
   output_ = new QAudioOutput(this);
@@ -23,13 +28,15 @@ TAlertPlayer::TAlertPlayer(QObject* parent) : QObject(parent) {
   // A file that cannot be played may never report a stop; without this every later sound
   // would be dropped.
   connect(player_, &QMediaPlayer::errorOccurred, this, [this] { alert_playing_ = false; });
+  return player_;
 }
 
 bool TAlertPlayer::MediaPlay(const std::string& path) {
   if (alert_playing_) return false;
-  player_->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+  QMediaPlayer* player = WindowsMediaPlayer1();
+  player->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
   alert_playing_ = true;
-  player_->play();
+  player->play();
   return true;
 }
 

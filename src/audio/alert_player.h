@@ -23,7 +23,8 @@ class TAlertPlayer : public QObject {
 
   // True from a start until the player reports the stopped state (or fails).
   bool AlertPlaying() const { return alert_playing_; }
-  QMediaPlayer* WindowsMediaPlayer1() const { return player_; }
+  // The player, made on first use.
+  QMediaPlayer* WindowsMediaPlayer1();
 
  private:
   QMediaPlayer* player_ = nullptr;
