@@ -13,13 +13,11 @@ bounded.
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 
 import e2e_support as e2e
-from play_end_to_end import BUTTON, STATIONS, find, headline, monitor_level
+from play_end_to_end import STATIONS, PlayingProgram, monitor_level
 
 # X keysyms
 TAB, RETURN, HOME, DOWN, SPACE = 0xFF09, 0xFF0D, 0xFF50, 0xFF54, 0x20
@@ -37,26 +35,10 @@ def inner(arguments):
     import pyatspi  # Debian's python3-pyatspi
 
     pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the program
-    folder = tempfile.mkdtemp(prefix="tavimo-keys-")
-    servers = directory = program = None
+    run = PlayingProgram(tempfile.mkdtemp(prefix="tavimo-keys-"))
     try:
-        servers, port, pulse = e2e.start_audio_servers(arguments.servers)
-        headline_file = os.path.join(folder, "headline.dat")
-        with open(headline_file, "wb") as f:
-            f.write(headline(port))
-        directory, directory_port = e2e.start_server(arguments.directory_server, headline_file)
-
-        tavimo = os.path.join(folder, "tavimo")
-        shutil.copy2(arguments.tavimo, tavimo)
-        env = dict(e2e.program_environment(), PULSE_SERVER=pulse, PULSE_SINK="nullsink")
-        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % directory_port],
-                                   env=env)
-
-        table = e2e.wait_for(lambda: find(pyatspi, program.pid, ("table",), "番組表"), "the station list")
-        play = e2e.wait_for(lambda: find(pyatspi, program.pid, BUTTON, "再生"), "再生")
-        record = e2e.wait_for(lambda: find(pyatspi, program.pid, BUTTON, "録音"), "録音")
-        e2e.wait_for(lambda: table.queryTable().nRows == len(STATIONS), "the stations in the list")
-        quiet = monitor_level(pulse, 0.5)
+        run.start(pyatspi, arguments)
+        table, play, record, pulse, quiet = run.table, run.play, run.record, run.pulse, run.quiet
 
         def press(keysym, times=1):
             for _ in range(times):
@@ -98,34 +80,19 @@ def inner(arguments):
         e2e.wait_for(lambda: focused(record), "録音 focused after one more Tab")
         press(SPACE)
         e2e.wait_for(lambda: has(record, pyatspi.STATE_CHECKED), "録音 down after Space")
-        rec = os.path.join(folder, "Rec")
-
-        def recording_size():
-            files = os.listdir(rec) if os.path.isdir(rec) else []
-            return os.path.getsize(os.path.join(rec, files[0])) if len(files) == 1 else 0
-
-        e2e.wait_for(lambda: recording_size() > 16000, "the recording to grow")
+        e2e.wait_for(lambda: run.recording_size() > 16000, "the recording to grow")
         press(SPACE)
         e2e.wait_for(lambda: not has(record, pyatspi.STATE_CHECKED), "録音 released by Space")
-        sizes = [recording_size()]
-
-        def stopped_growing():  # a stop ends the recording within about a second
-            time.sleep(1.5)
-            sizes.append(recording_size())
-            return sizes[-1] == sizes[-2]
-
-        e2e.wait_for(stopped_growing, "the recording to end")
-        print("Space on 録音: recorded %d bytes into %s" % (sizes[-1], os.listdir(rec)[0]))
+        size = run.wait_until_recording_ends()
+        print("Space on 録音: recorded %d bytes into %s" % (size, os.listdir(run.rec)[0]))
         if not cells.isRowSelected(row):
             raise RuntimeError("the keys changed the selected station")
 
-        e2e.end_with_sigterm(program)
+        e2e.end_with_sigterm(run.program)
         return 0
     finally:
-        e2e.kill(program)
-        e2e.stop(directory)
-        e2e.stop_audio_servers(servers)
-        shutil.rmtree(folder, ignore_errors=True)
+        run.close()
+        shutil.rmtree(run.folder, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -81,30 +81,66 @@ def find(pyatspi, pid, roles, name):
 BUTTON = ("toggle button", "push button", "check box")  # Qt shows a toggle tool button as a check box
 
 
+class PlayingProgram:
+    """The audio servers, the directory fixture serving STATIONS and a copy of the program in
+    `folder`, its sound going to the null sink, up with its list shown; close() stops what
+    start() started, by process id, also after a start that failed halfway."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.servers = self.directory = self.program = None
+
+    def start(self, pyatspi, arguments):
+        self.servers, port, self.pulse = e2e.start_audio_servers(arguments.servers)
+        headline_file = os.path.join(self.folder, "headline.dat")
+        with open(headline_file, "wb") as f:
+            f.write(headline(port))
+        self.directory, directory_port = e2e.start_server(arguments.directory_server, headline_file)
+        tavimo = os.path.join(self.folder, "tavimo")
+        shutil.copy2(arguments.tavimo, tavimo)
+        env = dict(e2e.program_environment(), PULSE_SERVER=self.pulse, PULSE_SINK="nullsink")
+        self.program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % directory_port],
+                                        env=env)
+        pid = self.program.pid
+        self.table = e2e.wait_for(lambda: find(pyatspi, pid, ("table",), "番組表"), "the station list")
+        self.play = e2e.wait_for(lambda: find(pyatspi, pid, BUTTON, "再生"), "再生")
+        self.record = e2e.wait_for(lambda: find(pyatspi, pid, BUTTON, "録音"), "録音")
+        e2e.wait_for(lambda: self.table.queryTable().nRows == len(STATIONS), "the stations in the list")
+        self.quiet = monitor_level(self.pulse, 0.5)
+        self.rec = os.path.join(self.folder, "Rec")
+
+    def recording_size(self):
+        """The size of the one file in Rec/, 0 while there is none."""
+        files = os.listdir(self.rec) if os.path.isdir(self.rec) else []
+        return os.path.getsize(os.path.join(self.rec, files[0])) if len(files) == 1 else 0
+
+    def wait_until_recording_ends(self):
+        """Waits until the file stops growing (a stop ends a recording within about a
+        second); returns its size."""
+        sizes = [self.recording_size()]
+
+        def stopped_growing():
+            time.sleep(1.5)
+            sizes.append(self.recording_size())
+            return sizes[-1] == sizes[-2]
+
+        e2e.wait_for(stopped_growing, "the recording to end")
+        return sizes[-1]
+
+    def close(self):
+        e2e.kill(self.program)
+        e2e.stop(self.directory)
+        e2e.stop_audio_servers(self.servers)
+
+
 def inner(arguments):
     import pyatspi  # Debian's python3-pyatspi
 
     pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the program
-    folder = tempfile.mkdtemp(prefix="tavimo-play-")
-    servers = directory = program = None
+    run = PlayingProgram(tempfile.mkdtemp(prefix="tavimo-play-"))
     try:
-        servers, port, pulse = e2e.start_audio_servers(arguments.servers)
-        headline_file = os.path.join(folder, "headline.dat")
-        with open(headline_file, "wb") as f:
-            f.write(headline(port))
-        directory, directory_port = e2e.start_server(arguments.directory_server, headline_file)
-
-        tavimo = os.path.join(folder, "tavimo")
-        shutil.copy2(arguments.tavimo, tavimo)
-        env = dict(e2e.program_environment(), PULSE_SERVER=pulse, PULSE_SINK="nullsink")
-        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % directory_port],
-                                   env=env)
-
-        table = e2e.wait_for(lambda: find(pyatspi, program.pid, ("table",), "番組表"), "the station list")
-        play = e2e.wait_for(lambda: find(pyatspi, program.pid, BUTTON, "再生"), "再生")
-        record = e2e.wait_for(lambda: find(pyatspi, program.pid, BUTTON, "録音"), "録音")
-        e2e.wait_for(lambda: table.queryTable().nRows == len(STATIONS), "the stations in the list")
-        quiet = monitor_level(pulse, 0.5)
+        run.start(pyatspi, arguments)
+        table, play, record, pulse = run.table, run.play, run.record, run.pulse
 
         def row_of(name):
             cells = table.queryTable()
@@ -128,7 +164,7 @@ def inner(arguments):
             level = e2e.wait_for(lambda: (lambda l: l if l > 500 else None)(monitor_level(pulse)),
                                  "the stream of %s on the sink" % name)
             marks = table.queryTable().getAccessibleAt(row_of(name), 0).description
-            print("%s: monitor RMS %.0f (before: %.0f), marks %r" % (name, level, quiet, marks))
+            print("%s: monitor RMS %.0f (before: %.0f), marks %r" % (name, level, run.quiet, marks))
             if "再生中" not in marks:
                 raise RuntimeError("the playing row is not marked: %r" % marks)
             play.queryAction().doAction(0)  # released: the stream stops
@@ -136,32 +172,17 @@ def inner(arguments):
             e2e.wait_for(lambda: monitor_level(pulse, 0.5) < 5, "silence after the stop")
 
         select_and_press(STATIONS[0][0], record)
-        rec = os.path.join(folder, "Rec")
-
-        def recording_size():
-            files = os.listdir(rec) if os.path.isdir(rec) else []
-            return os.path.getsize(os.path.join(rec, files[0])) if len(files) == 1 else 0
-
-        e2e.wait_for(lambda: recording_size() > 16000, "the recording to grow")
+        e2e.wait_for(lambda: run.recording_size() > 16000, "the recording to grow")
         record.queryAction().doAction(0)  # released: the recording ends
         e2e.wait_for(lambda: not checked(record), "録音 released")
-        sizes = [recording_size()]
+        size = run.wait_until_recording_ends()
+        print("recorded %d bytes into %s" % (size, os.listdir(run.rec)[0]))
 
-        def stopped_growing():  # a stop ends the recording within about a second
-            time.sleep(1.5)
-            sizes.append(recording_size())
-            return sizes[-1] == sizes[-2]
-
-        e2e.wait_for(stopped_growing, "the recording to end")
-        print("recorded %d bytes into %s" % (sizes[-1], os.listdir(rec)[0]))
-
-        e2e.end_with_sigterm(program)
+        e2e.end_with_sigterm(run.program)
         return 0
     finally:
-        e2e.kill(program)
-        e2e.stop(directory)
-        e2e.stop_audio_servers(servers)
-        shutil.rmtree(folder, ignore_errors=True)
+        run.close()
+        shutil.rmtree(run.folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
