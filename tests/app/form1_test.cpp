@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "app/form1.h"
+#include "app/served_window.h"
 #include "app/window_fixture.h"
 #include "fixtures/silent_server.h"
 #include "directory/headline_builder.h"
@@ -45,63 +46,10 @@ using testing::Named;
 
 constexpr int kBoundMs = 20000;  // every wait below ends by then
 
-// A window of the server's directory whose program folder is a folder of the test's own.
-TProgramOptions OptionsFor(const HeadlineServer& server, const fixtures::TemporaryFolder& folder) {
-  TProgramOptions options;
-  options.Directory = server.BaseUrl();
-  options.ExecutableFolder = folder.Path();
-  return options;
-}
-
-// The program folder and the directory server, made before the window is.
-struct Form1TestServers {
-  fixtures::TemporaryFolder folder;
-  std::unique_ptr<HeadlineServer> server = std::make_unique<HeadlineServer>();
-};
-
-class Form1Test : public ::testing::Test,
-                  protected Form1TestServers,
-                  public testing::WindowFixture<> {
+// The window of the server's directory, its program folder a folder of the test's own.
+class Form1Test : public testing::ServedWindowTest {
  protected:
-  Form1Test() : WindowFixture(OptionsFor(*server, folder)) {}
-
-  // Shows the window (which starts the first download) and waits for its merge.
-  void ShowAndWait() {
-    form->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsDone(1); }, kBoundMs));
-  }
-  void RefreshAndWait() {
-    const int before = server->RequestCount();
-    form->Timer1Timer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsDone(before + 1); }, kBoundMs));
-  }
-  bool RequestsDone(int count) {
-    return server->RequestCount() >= count && !session->ListThreadRunning();
-  }
-  QString Cell(int row, int column) {
-    return form->ListModel().data(form->ListModel().index(row, column), Qt::DisplayRole).toString();
-  }
-  QStringList Column(int column) {
-    QStringList cells;
-    for (int row = 0; row < form->ListModel().rowCount(); ++row) cells << Cell(row, column);
-    return cells;
-  }
-  void ClickRow(int row) {
-    const QRect cell = Child<QTableView>("ListView1")->visualRect(form->ListModel().index(row, 1));
-    QTest::mouseClick(Child<QTableView>("ListView1")->viewport(), Qt::LeftButton, {}, cell.center());
-  }
-  void ClickHeader(int column) {
-    QHeaderView* header = Child<QTableView>("ListView1")->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
-  }
-  QList<int> SelectedRows() {
-    QList<int> rows;
-    for (const QModelIndex& index : Child<QTableView>("ListView1")->selectionModel()->selectedRows()) rows << index.row();
-    return rows;
-  }
   static QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 };
 
 TEST_F(Form1Test, TheFirstDownloadStartsWhenTheWindowIsShown) {
@@ -252,10 +200,10 @@ class LongMergeForm1 : public TForm1 {
 };
 
 class Form1LongMergeTest : public ::testing::Test,
-                           protected Form1TestServers,
+                           protected testing::ServedWindowServers,
                            public testing::WindowFixture<LongMergeForm1> {
  protected:
-  Form1LongMergeTest() : WindowFixture(OptionsFor(*server, folder)) {}
+  Form1LongMergeTest() : WindowFixture(Options()) {}
   bool RequestsDone(int count) {
     return server->RequestCount() >= count && !session->ListThreadRunning();
   }
@@ -502,7 +450,7 @@ using testing::WaitForFirstStep;
 
 TEST_F(Form1Test, TheEndWhileTheMergeWaitsForAStepWaitsForTheMerge) {
   server->Serve(fixtures::ReadFixture("headline_normal.dat"));
-  testing::WindowFixture<StepObservingForm1> observed(OptionsFor(*server, folder));
+  testing::WindowFixture<StepObservingForm1> observed(Options());
   observed.form->show();
   // No events are handled here, so the merge stays at its first step until the end.
   ASSERT_TRUE(WaitForFirstStep(*observed.form));
@@ -514,7 +462,7 @@ TEST_F(Form1Test, TheEndWhileTheMergeWaitsForAStepWaitsForTheMerge) {
 
 TEST_F(Form1Test, DestroyingTheWindowWhileTheMergeWaitsForAStepIsClean) {
   server->Serve(fixtures::ReadFixture("headline_normal.dat"));
-  testing::WindowFixture<StepObservingForm1> observed(OptionsFor(*server, folder));
+  testing::WindowFixture<StepObservingForm1> observed(Options());
   observed.form->show();
   ASSERT_TRUE(WaitForFirstStep(*observed.form));
   observed.form.reset();  // the merge's steps run, and paint, before the widgets go
