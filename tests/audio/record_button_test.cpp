@@ -40,11 +40,13 @@ TEST_F(RecordButtonTest, ToolRecordClickSteps) {
   EXPECT_TRUE(WaitHandlingEvents([&] { return !RecordingEnding(station); }, 30s));
   EXPECT_EQ(repaints, 3);
 
-  // A recorder that fails at once ends the wait, and the button comes up.
+  // A recorder that fails at once ends the wait. Its thread may have begun before the
+  // connection was refused, so the press can still show down: the recording is over within
+  // about a second all the same, and the window's next tick takes the button up (Form1Test).
   auto unreachable = MakeStation("127.0.0.1", fixtures::FreeLoopbackPort(), "/x", "audio/mpeg", "y");
-  EXPECT_FALSE(ToolRecordClick(recorder_, true, unreachable.get(), table, repaint));
+  ToolRecordClick(recorder_, true, unreachable.get(), table, repaint);
+  EXPECT_TRUE(WaitHandlingEvents([&] { return !unreachable->IsRecording(); }, 30s));
   EXPECT_FALSE(RecordingEnding(*unreachable));
-  EXPECT_FALSE(unreachable->IsRecording());
   // Released after the recording ended by itself: nothing happens.
   EXPECT_FALSE(ToolRecordClick(recorder_, false, unreachable.get(), table, repaint));
 }
