@@ -64,7 +64,8 @@ if not select.select([server.stdout], [], [], 30)[0]:
     sys.exit("no port from the fixture server")
 port = int(server.stdout.readline())
 
-def find(pid, role, name_start):
+def nodes(pid):
+    """Every accessible node of process `pid`'s application, depth first."""
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
@@ -76,10 +77,12 @@ def find(pid, role, name_start):
         stack = [app]
         while stack:
             node = stack.pop()
-            if node.getRoleName() == role and node.name.startswith(name_start):
-                return node
+            yield node
             stack.extend(c for c in (node.getChildAtIndex(k) for k in range(node.childCount)) if c)
-    return None
+
+def find(pid, role, name_start):
+    return next((node for node in nodes(pid)
+                 if node.getRoleName() == role and node.name.startswith(name_start)), None)
 
 def wait_for(condition, what, bound=30):
     deadline = time.monotonic() + bound
@@ -118,25 +121,12 @@ def tree_mb(pid):
             len(others))
 
 def first_cell(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        try:
-            if app is None or app.get_process_id() != pid:
-                continue
-        except Exception:
-            continue
-        stack = [app]
-        while stack:
-            node = stack.pop()
-            if node.getRoleName() == "table" and node.childCount > 0:
-                for j in range(node.childCount):
-                    cell = node.getChildAtIndex(j)
-                    if cell.getRoleName() == "table cell":
-                        return cell.name
-                return None
-            stack.extend(c for c in (node.getChildAtIndex(k) for k in range(node.childCount)) if c)
-    return None
+    table = next((node for node in nodes(pid)
+                  if node.getRoleName() == "table" and node.childCount > 0), None)
+    if table is None:
+        return None
+    cells = (table.getChildAtIndex(j) for j in range(table.childCount))
+    return next((cell.name for cell in cells if cell.getRoleName() == "table cell"), None)
 
 def cpu_seconds(pid):
     fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
