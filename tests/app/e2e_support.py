@@ -235,14 +235,32 @@ def read_window(pyatspi, pid):
     return frames, cells, labels
 
 
+def vanished_object_errors():
+    """The error a read of the accessibility tree meets when an object it holds goes away
+    (a refresh rebuilding the table's cells, a dialog closing) while it walks."""
+    try:
+        from gi.repository import GLib
+    except ImportError:
+        return ()
+    return (GLib.GError,)
+
+
 def wait_for(condition, what, bound=BOUND):
+    """Polls condition until it answers; a read that met a vanishing object is read again."""
+    retried = vanished_object_errors()
     deadline = time.monotonic() + bound
+    last_error = None
     while time.monotonic() < deadline:
-        result = condition()
+        try:
+            result = condition()
+        except retried as error:
+            last_error = error
+            result = None
         if result:
             return result
         time.sleep(0.2)
-    raise RuntimeError("timed out waiting for " + what)
+    raise RuntimeError("timed out waiting for " + what
+                       + (" (last read failed: %s)" % last_error if last_error else ""))
 
 
 def not_blank(path):
