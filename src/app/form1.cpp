@@ -76,6 +76,7 @@ void TForm1::ConnectComponents() {
           &TForm1::OnSelectionChanged);
   connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
           &TForm1::ListView1ColumnClick);
+  connect(ListView1, &TStationListView::SortRequested, this, &TForm1::ListView1ColumnClick);
   connect(ListView1, &TStationListView::PlayRowRequested, this, &TForm1::ListView1PlayRow);
   // toggled, so that a screen reader's toggle action runs the handler as a click does; the
   // state set from code goes through SetDown, which runs none.

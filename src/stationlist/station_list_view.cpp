@@ -1,7 +1,10 @@
 // The station list's key and mouse handling.
 #include "stationlist/station_list_view.h"
 
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 
 namespace tavimo {
@@ -31,6 +34,14 @@ void TStationListView::keyPressEvent(QKeyEvent* event) {
     emit PlayRowRequested(current.row());
     return;
   }
+  // The Menu key may arrive as a key only; once the menu is up, a context-menu event the
+  // window system makes of the same key goes to the menu, which ignores it.
+  if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+    event->accept();
+    const QRect cell = visualRect(currentIndex());
+    ShowSortMenu(viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint()));
+    return;
+  }
   QTableView::keyPressEvent(event);
   // A row key that leaves the cursor where it stood (Home on the first row, or the first
   // key after the list got the focus) selects the row it stands on.
@@ -47,6 +58,29 @@ void TStationListView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !index.isValid()) return;
   SelectRow(index.row());
   emit PlayRowRequested(index.row());
+}
+
+void TStationListView::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  ShowSortMenu(event->globalPos());
+}
+
+void TStationListView::ShowSortMenu(const QPoint& global) {
+  if (model() == nullptr) return;
+  // popup, not exec: the window and a screen reader go on while the menu is open.
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("SortMenu"));
+  menu->setAccessibleName(QStringLiteral("並べ替え"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const QHeaderView* header = horizontalHeader();
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int column = header->logicalIndex(visual);
+    if (header->isSectionHidden(column)) continue;
+    const QString caption = model()->headerData(column, Qt::Horizontal).toString();
+    QAction* action = menu->addAction(QStringLiteral("%1で並べ替え").arg(caption));
+    connect(action, &QAction::triggered, this, [this, column] { emit SortRequested(column); });
+  }
+  menu->popup(global);
 }
 
 void TStationListView::SelectRow(int row) {

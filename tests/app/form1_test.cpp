@@ -541,6 +541,36 @@ TEST_F(Form1KeysTest, TabAndShiftTabWalkTheListTheFieldListTheButtonsAndTheSlide
   EXPECT_EQ(Child<QSlider>("TrackBar1")->value(), 41);
 }
 
+TEST_F(Form1KeysTest, TheListsContextMenuSortsAsAHeaderClickDoes) {
+  server->Serve(fixtures::ReadFixture("headline_normal.dat"));  // CLN 3, 12, 0
+  ShowActiveAndWait();
+  SelectByKeys(0);
+  const std::string chosen = form->SelectedKey();
+  // Shift+F10, then リスナ, the fifth item, with the arrows.
+  const auto sort_by_listeners = [&] {
+    Press(Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      return menu != nullptr && menu->isVisible();
+    }));
+    ASSERT_EQ(menu->actions().at(4)->text(), QStringLiteral("リスナで並べ替え"));
+    for (int step = 0; step < 5; ++step) QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  };
+  sort_by_listeners();
+  EXPECT_EQ(Column(4), QStringList({"0", "3", "12"}));
+  sort_by_listeners();
+  EXPECT_EQ(Column(4), QStringList({"12", "3", "0"}));
+  EXPECT_EQ(form->SortColumn(), 4);
+  EXPECT_EQ(form->SortDirection(), -1);
+  EXPECT_EQ(form->SelectedKey(), chosen);
+  ASSERT_EQ(SelectedRows().size(), 1);
+  EXPECT_EQ(Cell(SelectedRows().front(), 17), QString::fromStdString(chosen));
+  EXPECT_EQ(FocusName(), "ListView1");  // back where the keys left it
+}
+
 TEST_F(Form1KeysTest, ReturnAndADoubleClickPlayTheRowAsPlayDoes) {
   fixtures::IcecastServer icecast;
   const std::string port = std::to_string(icecast.Port());

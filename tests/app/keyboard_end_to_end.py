@@ -15,12 +15,13 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 
 import e2e_support as e2e
 from play_end_to_end import STATIONS, PlayingProgram, monitor_level
 
 # X keysyms
-TAB, RETURN, HOME, DOWN, SPACE = 0xFF09, 0xFF0D, 0xFF50, 0xFF54, 0x20
+TAB, RETURN, HOME, DOWN, SPACE, MENU = 0xFF09, 0xFF0D, 0xFF50, 0xFF54, 0x20, 0xFF67
 
 
 def parse_arguments():
@@ -87,6 +88,29 @@ def inner(arguments):
         print("Space on 録音: recorded %d bytes into %s" % (size, os.listdir(run.rec)[0]))
         if not cells.isRowSelected(row):
             raise RuntimeError("the keys changed the selected station")
+
+        # The Menu key's context menu sorts by 番組名, the second item, as a header click.
+        for _ in range(15):  # on round the chain, past the slider and the browser pane
+            if focused(table):
+                break
+            press(TAB)
+            time.sleep(0.1)
+        e2e.wait_for(lambda: focused(table), "the list focused again by Tab")
+
+        def names():
+            return [cells.getAccessibleAt(r, 1).name for r in range(cells.nRows)]
+
+        # A popup menu is no child of the application on the bus (a screen reader follows it
+        # by its focus), so the keys go in one after the other: the window takes them in order.
+        for order in (sorted(names()), sorted(names(), reverse=True)):
+            press(MENU)
+            press(DOWN, 2)
+            press(RETURN)
+            e2e.wait_for(lambda: names() == order, "the list sorted by name as %r" % order)
+        selected = [r for r in range(cells.nRows) if cells.isRowSelected(r)]
+        if [names()[r] for r in selected] != [name]:
+            raise RuntimeError("after the sorts the highlight is on %r, not %s" % (selected, name))
+        print("Menu key: sorted by name both ways, %s still selected" % name)
 
         e2e.end_with_sigterm(run.program)
         return 0

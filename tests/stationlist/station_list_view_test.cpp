@@ -1,8 +1,14 @@
 // The station list's keys and double click, on a plain model of 50 rows: the row keys move
 // the selected row (Home and End by rows), Tab leaves the list, and Return, Enter or a
-// double click ask for the row to play.
+// double click ask for the row to play, and the context menu sorts by a column.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -143,6 +149,52 @@ TEST_F(StationListViewTest, ReturnEnterAndADoubleClickAskForTheRow) {
   QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {},
                      view_->visualRect(model_.index(2, 1)).center() + QPoint(0, 60));
   EXPECT_EQ(asked.count(), 0);
+}
+
+// The open menu, once it is up; null if none came within the bound.
+QMenu* OpenSortMenu() {
+  QMenu* menu = nullptr;
+  const bool up = QTest::qWaitFor([&] {
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu != nullptr && menu->isVisible();
+  });
+  return up ? menu : nullptr;
+}
+
+TEST_F(StationListViewTest, TheContextMenuAsksForASortByTheChosenColumn) {
+  view_->setColumnHidden(2, true);  // a hidden column is not offered
+  SelectCell(4, 0);
+  const QPoint cell = view_->visualRect(model_.index(4, 0)).center();
+  const std::function<void()> openers[] = {
+      [&] { QTest::keyClick(view_, Qt::Key_F10, Qt::ShiftModifier); },
+      [&] { QTest::keyClick(view_, Qt::Key_Menu); },
+      // The Menu key and a right click reach the list as a context-menu event.
+      [&] {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, cell, view_->viewport()->mapToGlobal(cell));
+        QApplication::sendEvent(view_->viewport(), &event);
+      },
+      [&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, cell, view_->viewport()->mapToGlobal(cell));
+        QApplication::sendEvent(view_->viewport(), &event);
+      },
+  };
+  for (std::size_t i = 0; i < std::size(openers); ++i) {
+    QSignalSpy asked(view_, &TStationListView::SortRequested);
+    openers[i]();
+    QMenu* menu = OpenSortMenu();
+    ASSERT_NE(menu, nullptr) << i;
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), kColumns - 1) << i;
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("1で並べ替え"));
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("4で並べ替え"));  // column 2 left out
+    // Down to the fourth item, the fifth column, and Return.
+    for (int step = 0; step < 4; ++step) QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_EQ(asked.count(), 1) << i;
+    EXPECT_EQ(asked.takeFirst().at(0).toInt(), 4) << i;
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; })) << i;
+    EXPECT_EQ(Selected(), 4) << i;  // the menu leaves the row alone
+  }
 }
 
 }  // namespace
