@@ -62,10 +62,25 @@ THistoryDlg::THistoryDlg(const TOnAirHistory& history, std::function<bool(const 
   layout->addWidget(List);
   layout->addWidget(Status);
   layout->addWidget(close, 0, Qt::AlignRight);
-  Reload();
+}
+
+void THistoryDlg::showEvent(QShowEvent* event) {
+  // Before the window maps, so it never shows the old lines.
+  if (stale_) ReadHistory();
+  QDialog::showEvent(event);
 }
 
 void THistoryDlg::Reload() {
+  // Up to its whole length on the window's thread: not for a window nobody sees.
+  if (isVisible()) {
+    ReadHistory();
+  } else {
+    stale_ = true;
+  }
+}
+
+void THistoryDlg::ReadHistory() {
+  stale_ = false;
   model_->removeRows(0, model_->rowCount());
   for (const TOnAirEntry& entry : history_.Read()) {
     QList<QStandardItem*> row;

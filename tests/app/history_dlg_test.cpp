@@ -1,6 +1,7 @@
 // The on-air history through the window: a balloon rule's notification adds a line to
 // history.tsv, the history window from the menu lists it, narrows it by a search text and
-// sorts it, and a double click selects the station while it is on the air.
+// sorts it, a double click selects the station while it is on the air, and a closed window
+// catches up when it opens.
 #include "app/history_dlg.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,15 @@ TEST_F(HistoryDlgTest, ANotificationIsListedSearchedSortedAndSelectsItsStation) 
   Refresh();
   dialog->findChild<QLineEdit*>("Search")->clear();
   EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 3; }, kBoundMs));
+
+  // A closed window reads the file when it is opened again, not at every notification.
+  dialog->close();
+  server->Serve(Headline({Jazz("late", "rin")}));
+  Refresh();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session->History().Read().size() == 4; }, kBoundMs));
+  EXPECT_EQ(list->model()->rowCount(), 3);
+  form->findChild<QAction*>("ActionHistory")->trigger();
+  EXPECT_EQ(list->model()->rowCount(), 4);
 }
 
 }  // namespace
