@@ -55,8 +55,10 @@ TEST_F(PlaybackReconnectTest, AStallPastTheLimitReconnectsAndPlaysWhenTheServerA
   server.Stall();
   const auto stalled = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitHandlingEvents([&] { return player->State() == TPlayState::Reconnecting; }, kBound));
-  const auto lost_after = std::chrono::steady_clock::now() - stalled;
-  EXPECT_GE(lost_after, TStreamLimits{}.stall_limit);  // not before the stall limit
+  // Not before the stall limit, counted from the last byte (a piece may have left before
+  // the stall began).
+  const auto lost_after = std::chrono::steady_clock::now() - server.LastAudioByte();
+  EXPECT_GE(lost_after, TStreamLimits{}.stall_limit);
   EXPECT_EQ(player->PlayingKey(), "key");
   EXPECT_TRUE(Said("受信待ち…"));
   EXPECT_TRUE(Said("再接続中… (1)"));

@@ -42,9 +42,9 @@ TEST(AudioEngineNetworkTest, AStallWaitsResumesAndPastTheLimitEndsWithTheReason)
   EXPECT_EQ(Events(reports).back(), TStreamEvent::Resumed);
 
   server.Stall();
-  const auto stalled = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitUntil([&] { return Events(reports).back() == TStreamEvent::Ended; }, kBound));
-  EXPECT_GE(std::chrono::steady_clock::now() - stalled, 5s);
+  // From the last byte, which may have left a piece before the stall began.
+  EXPECT_GE(std::chrono::steady_clock::now() - server.LastAudioByte(), 5s);
   EXPECT_EQ(reports.All().back().error, "the server sent nothing for 5 s");
   // Whether the reserve ran out before the limit depends on the machine's pace.
   std::vector<TStreamEvent> events = Events(reports);
