@@ -1,7 +1,8 @@
 // THistoryDlg: the on-air history as a table (時刻, イベント, 番組名, ジャンル, DJ), newest first,
 // sorted by a click on a header and narrowed by a search text; a double click or Return
 // selects the station in the main list when it is on the air. Non-modal; it reloads when
-// the history grows while it is shown, and when it is shown after it grew. Tested by tests/app/history_dlg_test.cpp.
+// the history grows while it is shown, and when it is shown after it grew.
+// Tested by tests/app/history_dlg_test.cpp.
 #pragma once
 
 #include <QDialog>

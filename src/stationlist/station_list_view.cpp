@@ -38,8 +38,10 @@ void TStationListView::keyPressEvent(QKeyEvent* event) {
   // window system makes of the same key goes to the menu, which ignores it.
   if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
     event->accept();
+    // At the current cell when it is in sight, else at the list's top left.
     const QRect cell = visualRect(currentIndex());
-    ShowSortMenu(viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint()));
+    const bool shown = cell.isValid() && viewport()->rect().intersects(cell);
+    ShowSortMenu(viewport()->mapToGlobal(shown ? cell.center() : QPoint()));
     return;
   }
   QTableView::keyPressEvent(event);

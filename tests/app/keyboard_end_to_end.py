@@ -15,7 +15,6 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 import e2e_support as e2e
 from play_end_to_end import STATIONS, PlayingProgram, monitor_level
@@ -90,11 +89,16 @@ def inner(arguments):
             raise RuntimeError("the keys changed the selected station")
 
         # The Menu key's context menu sorts by 番組名, the second item, as a header click.
+        def focus_holder():
+            app = e2e.find_application(pyatspi, run.program.pid)
+            return next((node for node in e2e.walk(app) if focused(node)), None) if app else None
+
         for _ in range(15):  # on round the chain, past the slider and the browser pane
             if focused(table):
                 break
+            before = focus_holder()
             press(TAB)
-            time.sleep(0.1)
+            e2e.wait_for(lambda: focus_holder() not in (None, before), "the focus to move on by Tab")
         e2e.wait_for(lambda: focused(table), "the list focused again by Tab")
 
         def names():
