@@ -406,6 +406,48 @@ void BM_LongLines_RE2(benchmark::State& state) {
 }
 BENCHMARK(BM_LongLines_RE2)->Args({100000, 0})->Args({100000, 1});
 
+// An anchored pattern whose runs from every "x" of a long line read to its end before the
+// next line matches: "$" keeps the reversed pass away, the notes of the failed runs stop
+// the later runs.
+const std::string& LongLineOfX(std::size_t size) {
+  static std::map<std::size_t, std::string> texts;
+  std::string& text = texts[size];
+  if (text.empty()) text = std::string(size, 'x') + "\nxz";
+  return text;
+}
+
+void BM_AnchoredLongLine_Tavimo(benchmark::State& state) {
+  const std::string& text = LongLineOfX(static_cast<std::size_t>(state.range(0)));
+  TAWKStr matcher;
+  matcher.SetLineSeparator(tavimo::mcls_LF);
+  matcher.SetRegExp("x.*z$");
+  const RE2 re("(?m)x[^\\n]*z$", Re2Options());
+  int start = 0, length = 0, re2_length = 0;
+  matcher.Match(text, start, length);
+  if (start != Re2Match(re, text, re2_length) || length != re2_length) {
+    state.SkipWithError("Tavimo and RE2 disagree");
+  }
+  for (auto _ : state) {
+    matcher.Match(text, start, length);
+    benchmark::DoNotOptimize(start);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_AnchoredLongLine_Tavimo)->Arg(100000);
+
+void BM_AnchoredLongLine_RE2(benchmark::State& state) {
+  const std::string& text = LongLineOfX(static_cast<std::size_t>(state.range(0)));
+  const RE2 re("(?m)x[^\\n]*z$", Re2Options());
+  int start = 0, length = 0;
+  for (auto _ : state) {
+    start = Re2Match(re, text, length);
+    benchmark::DoNotOptimize(start);
+  }
+  if (length != 2) state.SkipWithError("wrong match");
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_AnchoredLongLine_RE2)->Arg(100000);
+
 // A pattern whose complete automaton has 2^21 states: ".*a" and 20 ".". Our "." is one
 // character (one or two bytes), RE2's one byte, so both compile the same text; for matching,
 // RE2 gets the spelling that reads CP932 characters as ours does (on these texts, whose

@@ -4,6 +4,9 @@
 // re_exhaustive_test.cpp and re_unanchored_scan_test.cpp.
 #include "regex/match_core.h"
 
+#include <optional>
+
+#include "regex/re_failed_runs.h"
 #include "regex/re_unanchored_scan.h"
 #include "text/cp932.h"
 
@@ -55,6 +58,7 @@ struct CompleteAutomaton {
   bool Accepting(TRE_DFA::State state) const { return dfa.CompleteAccepting(state); }
   TRE_DFA::State LineStart(TRE_DFA::State state) const { return dfa.CompleteLineStart(state); }
   TRE_DFA::State LineEnd(TRE_DFA::State state) const { return dfa.CompleteLineEnd(state); }
+  static int Resets() { return 0; }
 };
 
 // The steps of an automaton built on demand: a step not taken before builds its target.
@@ -70,6 +74,7 @@ struct LazyAutomaton {
   TRE_DFA::State LineEnd(TRE_DFA::State state) const {
     return dfa.LazyStep(state, dfa.LineEndColumn());
   }
+  int Resets() const { return dfa.CacheResets(); }
 };
 
 }  // namespace
@@ -139,9 +144,9 @@ bool TMatchCORE::MatchPlainIn(const Automaton& automaton, std::string_view text,
   return false;
 }
 
-template <typename Automaton>
+template <typename Automaton, typename Runs>
 std::size_t TMatchCORE::LongestFrom(const Automaton& automaton, std::string_view text,
-                                    std::size_t pos, TRE_DFA::State state) const {
+                                    std::size_t pos, TRE_DFA::State state, Runs& runs) const {
   if (state == 0) return kNone;
   const TRE_DFA& dfa = automaton.dfa;
   const unsigned char* bytes = Bytes(text);
@@ -152,6 +157,12 @@ std::size_t TMatchCORE::LongestFrom(const Automaton& automaton, std::string_view
   TRE_DFA::State previous = state;
   bool at_end = false;
   for (;;) {
+    // From here on this run goes as one that found nothing went, "$" at its stop included.
+    if (runs.Reached(cursor, state, automaton.Resets())) {
+      spent_ += cursor - pos;
+      return result;
+    }
+    runs.Note(cursor, state);
     if (automaton.Accepting(state)) result = cursor;
     previous = state;
     if (cursor >= size) {
@@ -172,13 +183,13 @@ std::size_t TMatchCORE::LongestFrom(const Automaton& automaton, std::string_view
   return result;
 }
 
-template <typename Automaton>
+template <typename Automaton, typename Runs>
 std::size_t TMatchCORE::LongestAtLineStart(const Automaton& automaton, std::string_view text,
-                                           std::size_t pos, TRE_DFA::State state) const {
-  if (!automaton.dfa.HasLineStart()) return LongestFrom(automaton, text, pos, state);
-  const std::size_t anchored = LongestFrom(automaton, text, pos, automaton.LineStart(state));
+                                           std::size_t pos, TRE_DFA::State state, Runs& runs) const {
+  if (!automaton.dfa.HasLineStart()) return LongestFrom(automaton, text, pos, state, runs);
+  const std::size_t anchored = LongestFrom(automaton, text, pos, automaton.LineStart(state), runs);
   if (anchored == kNone) return kNone;
-  const std::size_t plain = LongestFrom(automaton, text, pos, state);
+  const std::size_t plain = LongestFrom(automaton, text, pos, state, runs);
   return plain != kNone && plain >= anchored ? plain : anchored;
 }
 
@@ -193,7 +204,8 @@ bool TMatchCORE::MatchAnchoredIn(const Automaton& automaton, std::string_view te
   // The start of the text is a line start.
   spent_ = 0;
   scanned_ = false;
-  std::size_t found = LongestAtLineStart(automaton, text, 0, first);
+  TRENoFailedRuns none;
+  std::size_t found = LongestAtLineStart(automaton, text, 0, first, none);
   if (found != kNone) {
     start = 0;
     end = found;
@@ -206,19 +218,36 @@ bool TMatchCORE::MatchAnchoredIn(const Automaton& automaton, std::string_view te
   const TREStartSearch& search = dfa.AnchoredSearch(line_separator_ == mcls_CRLF ? 0 : 1);
   const bool skip = !automaton.Accepting(first);
   Candidates candidates(text);
+  // Once the runs have read the text's bytes and the pass says a match may be left, they
+  // note where they went, so that the later ones stop where an earlier one failed.
+  std::optional<TREFailedRuns> failed;
+  std::size_t found_start = 0;
+  const auto attempt = [&](std::size_t hit, auto& runs) {
+    found_start = hit;
+    std::size_t longest = LongestFrom(automaton, text, hit, first, runs);
+    if (longest == kNone && bytes[hit] == '\n' && dfa.HasLineStart()) {
+      found_start = hit + 1;
+      longest = LongestAtLineStart(automaton, text, hit + 1, first, runs);
+    }
+    return longest;
+  };
   std::size_t from = 0;
   while (from < size) {
     if (Cancelled()) return false;
     const std::size_t hit = skip ? FindStart(bytes, size, from, search) : from;
     if (hit >= size) break;
-    std::size_t found_start = hit;
-    found = LongestFrom(automaton, text, hit, first);
-    if (found == kNone && bytes[hit] == '\n' && dfa.HasLineStart()) {
-      found_start = hit + 1;
-      found = LongestAtLineStart(automaton, text, hit + 1, first);
+    if (failed) {
+      failed->BeginRun();
+      found = attempt(hit, *failed);
+      failed->EndRun(found == kNone);
+    } else {
+      found = attempt(hit, none);
     }
     if (found == kNone) {
-      if (TimeToScan(size) && !MatchLeft(dfa, text, true)) return false;
+      if (TimeToScan(size)) {
+        if (!MatchLeft(dfa, text, true)) return false;
+        failed.emplace(size, automaton.Resets());
+      }
       from = candidates.After(hit);
     } else if (candidates.IsCharacterPosition(hit)) {
       start = found_start;

@@ -34,10 +34,12 @@ class TMatchCORE : public TRegularExpression {
   // positions have read as many bytes as the text holds, one unanchored pass decides
   // whether any match is left, so a search that finds none stays linear in the text; the
   // plain search then finds where the leftmost begins by a pass over the reversed pattern
-  // and runs from there alone, so it stays linear when it finds one too. With
-  // a complete automaton and no such pass they allocate nothing; otherwise they may build
-  // states (within their budget), which is why an instance serves one thread at a time
-  // even when it only matches.
+  // and runs from there alone, so it stays linear when it finds one too. The anchored
+  // search instead notes where its runs go from then on (TREFailedRuns), and a run stops
+  // where one that found nothing was in the same state. With a complete automaton and no
+  // such pass they allocate nothing; otherwise they may build states (within their
+  // budget), which is why an instance serves one thread at a time even when it only
+  // matches.
   // MatchPlain is for automata without anchors, MatchAnchored for the others.
   bool MatchPlain(std::string_view text, std::size_t& start, std::size_t& end) const;
   bool MatchAnchored(std::string_view text, std::size_t& start, std::size_t& end) const;
@@ -65,12 +67,14 @@ class TMatchCORE : public TRegularExpression {
   bool MatchAnchoredIn(const Automaton& automaton, std::string_view text, std::size_t& start,
                        std::size_t& end) const;
   // End of the longest run from pos, "$" tried where the automaton stops; kNone if none.
-  template <typename Automaton>
+  // `runs` is TREFailedRuns or TRENoFailedRuns: the run notes where it goes, and stops
+  // where one that found nothing was in the same state.
+  template <typename Automaton, typename Runs>
   std::size_t LongestFrom(const Automaton& automaton, std::string_view text, std::size_t pos,
-                          TRE_DFA::State state) const;
-  template <typename Automaton>
+                          TRE_DFA::State state, Runs& runs) const;
+  template <typename Automaton, typename Runs>
   std::size_t LongestAtLineStart(const Automaton& automaton, std::string_view text,
-                                 std::size_t pos, TRE_DFA::State state) const;
+                                 std::size_t pos, TRE_DFA::State state, Runs& runs) const;
 
   // After a run that found nothing: whether the runs so far have read the text's bytes,
   // so that the unanchored pass is asked (once per search).

@@ -1,7 +1,7 @@
 // Searches over long texts where the runs from successive positions add up to far more than
-// the text: the result of each, and that a search finding no match, or a plain one finding
-// one, reads each byte a bounded number of times (the unanchored passes decide). Short
-// texts: re_exhaustive_test.cpp.
+// the text: the result of each, and that every search reads each byte a bounded number of
+// times (the unanchored passes decide, and the failed runs stop later ones). Short texts:
+// re_exhaustive_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,9 +45,10 @@ struct LongCase {
   int length;
   TMatchCORE_LineSeparator separator = mcls_CRLF;
   bool fuzzy = false;
-  // The bytes read are bounded: none for anchored patterns that match, nor where "$" may
-  // hold before a separator the pattern reads on.
-  bool bounded = true;
+  // The bytes read are at most this many times the text's: an anchored search with a match
+  // reads a line once more before the runs stop where an earlier one failed, and then a
+  // byte or two from each start.
+  int reads = 4;
 };
 
 std::vector<LongCase> Cases() {
@@ -85,13 +86,16 @@ std::vector<LongCase> Cases() {
       {"lead-byte values, then Q", ".*Q", leads + std::string(80, '\x83') + "Q", at(leads, 0), 81},
       {"lead-byte values, Q a second byte", ".*Q", leads + std::string(81, '\x83') + "Q", 0, 0},
       {"^ $, match in the last line", Sj("^.*ゲーム$"), crlf + game + "\r\n", at(crlf + game + "\r\n", 8), 6,
-       mcls_CRLF, false, false},
+       mcls_CRLF},
       {"^ $ by LF, no match", Sj("^.*ゲーム$"), lf, 0, 0, mcls_LF},
       {"^ $ by LF, CR in the line", Sj("^.*ゲーム$"), lf + game + "\r\n", 0, 0, mcls_LF},
-      {"^ $ by LF, match", Sj("^.*ゲーム\r?$"), lf + game + "\r\n", at(lf + game + "\r\n", 8), 7, mcls_LF,
-       false, false},
+      {"^ $ by LF, match", Sj("^.*ゲーム\r?$"), lf + game + "\r\n", at(lf + game + "\r\n", 8), 7, mcls_LF},
       // "$" before a separator the pattern reads on: the pass cannot rule it out, the runs do.
-      {"$ past a separator", Sj("(.|\r)*ゲーム$"), crlf + game + "\r\n", 0, 0, mcls_CRLF, false, false},
+      {"$ past a separator", Sj("(.|\r)*ゲーム$"), crlf + game + "\r\n", 0, 0},
+      // Runs from every "x" of the long line read to its end before the last line matches.
+      {"$, a long line of x, then the match", "x.*z$", std::string(n, 'x') + "\r\nxz",
+       static_cast<int>(n) + 3, 2, mcls_CRLF, false, 7},
+      {"$, lines of x, then the match", "x.*z$", xs + "xyz", at(xs + "xyz", 3), 3, mcls_CRLF, false, 6},
       {"$ at once", Sj("x*$"), crlf, static_cast<int>(crlf.find('\r')) + 1, 0},
       {"lone lead byte at the end, no match", ".*c\\x83", std::string(n, 'b') + "\x83", 0, 0},
       {"lone lead byte at the end, match", ".*c\\x83", std::string(n, 'b') + "c\x83", 1, whole + 2},
@@ -106,7 +110,8 @@ std::vector<LongCase> Cases() {
 }
 
 // A search reads at most the runs that showed the text long, one pass forwards, and for a
-// plain pattern with a match one pass backwards and the run from where that begins.
+// plain pattern with a match one pass backwards and the run from where that begins; an
+// anchored one with a match, runs that stop where an earlier one failed.
 TEST(ReUnanchoredScan, LongTextsKeepTheirResultsAndTheirSearchesStayLinear) {
   for (const LongCase& c : Cases()) {
     InspectedAWKStr matcher;
@@ -117,21 +122,9 @@ TEST(ReUnanchoredScan, LongTextsKeepTheirResultsAndTheirSearchesStayLinear) {
     matcher.Match(c.text, start, length);
     EXPECT_EQ(start, c.start) << c.name;
     EXPECT_EQ(length, c.length) << c.name;
-    if (c.bounded) {
-      EXPECT_LE(matcher.BytesRead(), 4 * c.text.size() + 200) << c.name;
-    }
-  }
-}
+    EXPECT_LE(matcher.BytesRead(), static_cast<std::size_t>(c.reads) * c.text.size() + 200) << c.name;
 
-// Where the pass cannot rule a match out, the runs alone go on: the bound above is not
-// one that any search meets.
-TEST(ReUnanchoredScan, WhereThePassCannotDecideTheRunsReadTheTextManyTimes) {
-  InspectedAWKStr matcher;
-  matcher.SetRegExp(Sj("(.|\r)*ゲーム$"));
-  const std::string text = Filler(20000, "\r\n") + Sj("ゲーム") + "\r\n";
-  int start = -1, length = -1;
-  EXPECT_EQ(matcher.Match(text, start, length), 0);
-  EXPECT_GT(matcher.BytesRead(), 10 * text.size());
+  }
 }
 
 // The unanchored automaton is a member of the shared budget beside its pattern's, and a
