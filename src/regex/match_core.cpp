@@ -185,7 +185,8 @@ std::size_t TMatchCORE::LongestFrom(const Automaton& automaton, std::string_view
 
 template <typename Automaton, typename Runs>
 std::size_t TMatchCORE::LongestAtLineStart(const Automaton& automaton, std::string_view text,
-                                           std::size_t pos, TRE_DFA::State state, Runs& runs) const {
+                                           std::size_t pos, TRE_DFA::State state,
+                                           Runs& runs) const {
   if (!automaton.dfa.HasLineStart()) return LongestFrom(automaton, text, pos, state, runs);
   const std::size_t anchored = LongestFrom(automaton, text, pos, automaton.LineStart(state), runs);
   if (anchored == kNone) return kNone;

@@ -98,7 +98,8 @@ def inner(arguments):
                 break
             before = focus_holder()
             press(TAB)
-            e2e.wait_for(lambda: focus_holder() not in (None, before), "the focus to move on by Tab")
+            e2e.wait_for(lambda: focus_holder() not in (None, before),
+                         "the focus to move on by Tab")
         e2e.wait_for(lambda: focused(table), "the list focused again by Tab")
 
         def names():

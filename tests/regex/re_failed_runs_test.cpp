@@ -35,7 +35,9 @@ TEST(TREFailedRuns, OnlyARunThatFoundNothingIsReachedAndOnlyInItsState) {
   } const cases[] = {
       {3, 7, true}, {4, 9, true}, {3, 9, false}, {5, 7, false}, {6, 5, false}, {10, 7, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(runs.Reached(c.pos, c.state, 0), c.reached) << c.pos << " " << c.state;
+  for (const Case& c : cases) {
+    EXPECT_EQ(runs.Reached(c.pos, c.state, 0), c.reached) << c.pos << " " << c.state;
+  }
 
   // A later run in another state takes the slot.
   runs.BeginRun();

@@ -89,13 +89,15 @@ std::vector<LongCase> Cases() {
        mcls_CRLF},
       {"^ $ by LF, no match", Sj("^.*ゲーム$"), lf, 0, 0, mcls_LF},
       {"^ $ by LF, CR in the line", Sj("^.*ゲーム$"), lf + game + "\r\n", 0, 0, mcls_LF},
-      {"^ $ by LF, match", Sj("^.*ゲーム\r?$"), lf + game + "\r\n", at(lf + game + "\r\n", 8), 7, mcls_LF},
+      {"^ $ by LF, match", Sj("^.*ゲーム\r?$"), lf + game + "\r\n", at(lf + game + "\r\n", 8), 7,
+       mcls_LF},
       // "$" before a separator the pattern reads on: the pass cannot rule it out, the runs do.
       {"$ past a separator", Sj("(.|\r)*ゲーム$"), crlf + game + "\r\n", 0, 0},
       // Runs from every "x" of the long line read to its end before the last line matches.
       {"$, a long line of x, then the match", "x.*z$", std::string(n, 'x') + "\r\nxz",
        static_cast<int>(n) + 3, 2, mcls_CRLF, false, 7},
-      {"$, lines of x, then the match", "x.*z$", xs + "xyz", at(xs + "xyz", 3), 3, mcls_CRLF, false, 6},
+      {"$, lines of x, then the match", "x.*z$", xs + "xyz", at(xs + "xyz", 3), 3, mcls_CRLF, false,
+       6},
       {"$ at once", Sj("x*$"), crlf, static_cast<int>(crlf.find('\r')) + 1, 0},
       {"lone lead byte at the end, no match", ".*c\\x83", std::string(n, 'b') + "\x83", 0, 0},
       {"lone lead byte at the end, match", ".*c\\x83", std::string(n, 'b') + "c\x83", 1, whole + 2},
@@ -122,7 +124,8 @@ TEST(ReUnanchoredScan, LongTextsKeepTheirResultsAndTheirSearchesStayLinear) {
     matcher.Match(c.text, start, length);
     EXPECT_EQ(start, c.start) << c.name;
     EXPECT_EQ(length, c.length) << c.name;
-    EXPECT_LE(matcher.BytesRead(), static_cast<std::size_t>(c.reads) * c.text.size() + 200) << c.name;
+    EXPECT_LE(matcher.BytesRead(), static_cast<std::size_t>(c.reads) * c.text.size() + 200)
+        << c.name;
 
   }
 }

@@ -165,16 +165,17 @@ TEST_F(StationListViewTest, TheContextMenuAsksForASortByTheChosenColumn) {
   view_->setColumnHidden(2, true);  // a hidden column is not offered
   SelectCell(4, 0);
   const QPoint cell = view_->visualRect(model_.index(4, 0)).center();
+  const QPoint global = view_->viewport()->mapToGlobal(cell);
   const std::function<void()> openers[] = {
       [&] { QTest::keyClick(view_, Qt::Key_F10, Qt::ShiftModifier); },
       [&] { QTest::keyClick(view_, Qt::Key_Menu); },
       // The Menu key and a right click reach the list as a context-menu event.
       [&] {
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, cell, view_->viewport()->mapToGlobal(cell));
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, cell, global);
         QApplication::sendEvent(view_->viewport(), &event);
       },
       [&] {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, cell, view_->viewport()->mapToGlobal(cell));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, cell, global);
         QApplication::sendEvent(view_->viewport(), &event);
       },
   };
