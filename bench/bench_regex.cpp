@@ -373,12 +373,9 @@ const std::string kLinesRe2 =
     "(?:[\\x81-\\x9f\\xe0-\\xfc][\\x00-\\xff]|[^\\n\\r\\x81-\\x9f\\xe0-\\xfc])*" +
     Re2Spelling(Utf8ToCp932("ニュース"));
 
-void BM_LongLines_Tavimo(benchmark::State& state) {
-  const std::string& text =
-      LongLines(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
-  TAWKStr matcher;
-  matcher.SetRegExp(kLinesTavimo);
-  const RE2 re(kLinesRe2, Re2Options());
+// Our search of `text` timed, once it was seen to give RE2's answer.
+void TimeLongTextSearch(benchmark::State& state, const TAWKStr& matcher, const RE2& re,
+                        const std::string& text) {
   int start = 0, length = 0, re2_length = 0;
   matcher.Match(text, start, length);
   if (start != Re2Match(re, text, re2_length) || length != re2_length) {
@@ -389,6 +386,14 @@ void BM_LongLines_Tavimo(benchmark::State& state) {
     benchmark::DoNotOptimize(start);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_LongLines_Tavimo(benchmark::State& state) {
+  const std::string& text =
+      LongLines(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  TAWKStr matcher;
+  matcher.SetRegExp(kLinesTavimo);
+  TimeLongTextSearch(state, matcher, RE2(kLinesRe2, Re2Options()), text);
 }
 BENCHMARK(BM_LongLines_Tavimo)->Args({100000, 0})->Args({100000, 1});
 
@@ -421,17 +426,7 @@ void BM_AnchoredLongLine_Tavimo(benchmark::State& state) {
   TAWKStr matcher;
   matcher.SetLineSeparator(tavimo::mcls_LF);
   matcher.SetRegExp("x.*z$");
-  const RE2 re("(?m)x[^\\n]*z$", Re2Options());
-  int start = 0, length = 0, re2_length = 0;
-  matcher.Match(text, start, length);
-  if (start != Re2Match(re, text, re2_length) || length != re2_length) {
-    state.SkipWithError("Tavimo and RE2 disagree");
-  }
-  for (auto _ : state) {
-    matcher.Match(text, start, length);
-    benchmark::DoNotOptimize(start);
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  TimeLongTextSearch(state, matcher, RE2("(?m)x[^\\n]*z$", Re2Options()), text);
 }
 BENCHMARK(BM_AnchoredLongLine_Tavimo)->Arg(100000);
 
