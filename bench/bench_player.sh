@@ -49,6 +49,15 @@ import array, os, signal, statistics, subprocess, sys, threading, time
 runs, player, url, gst = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4:]
 commands = {"tavimo": [player, "play", url, "30"], "gst-launch": gst}
 
+def interrupt(process):
+    """Ends a player as Ctrl+C does, killing it if it has not gone within 5 s."""
+    process.send_signal(signal.SIGINT)
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        process.kill(); process.wait()
+
+
 def first_audible(command):
     parec = subprocess.Popen(["parec", "-d", "nullsink.monitor", "--raw", "--format=s16le",
                               "--rate=44100", "--channels=2", "--latency-msec=5"],
@@ -70,11 +79,7 @@ def first_audible(command):
     reader.join(15)
     line = process.stdout.readline() if command[0] == player else ""
     play = float(line.split()[1]) if line.startswith("play ") else t0
-    process.send_signal(signal.SIGINT)
-    try:
-        process.wait(5)
-    except subprocess.TimeoutExpired:
-        process.kill(); process.wait()
+    interrupt(process)
     parec.kill(); parec.wait()
     time.sleep(0.5)  # the sink falls silent between runs
     if not heard:
@@ -125,11 +130,7 @@ def run(name, command):
         t0 = time.monotonic()
         process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(seconds + 4)
-        process.send_signal(signal.SIGINT)
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            process.kill(); process.wait()
+        interrupt(process)
         parec.kill(); parec.wait()
     samples = array.array("h"); samples.frombytes(open(raw, "rb").read()[: os.path.getsize(raw) // 4 * 4])
     frames = len(samples) // 2

@@ -22,12 +22,7 @@ TRESubsetBuilder::TRESubsetBuilder(const TRE_NFA& nfa, const std::vector<ClassMo
       if (t.move == nm_LineStart || t.move == nm_LineEnd) ++move_begin_[k + 1];
     }
   }
-  for (std::size_t k = 0; k < n; ++k) {
-    move_begin_[k + 1] += move_begin_[k];
-    empty_begin_[k + 1] += empty_begin_[k];
-  }
-  moves_.resize(move_begin_[n]);
-  empty_targets_.resize(empty_begin_[n]);
+  LayOutRows();
   std::vector<std::uint32_t> next(move_begin_.begin(), move_begin_.end() - 1);
   for (const ClassMove& move : class_moves) {
     moves_[next[static_cast<std::size_t>(move.from)]++] = {move.character_class, move.target};
@@ -71,12 +66,7 @@ TRESubsetBuilder::TRESubsetBuilder(const TRESubsetBuilder& other, Reversed)
       ++empty_begin_[static_cast<std::size_t>(other.empty_targets_[e]) + 1];
     }
   }
-  for (std::size_t k = 0; k < n; ++k) {
-    move_begin_[k + 1] += move_begin_[k];
-    empty_begin_[k + 1] += empty_begin_[k];
-  }
-  moves_.resize(move_begin_[n]);
-  empty_targets_.resize(empty_begin_[n]);
+  LayOutRows();
   std::vector<std::uint32_t> next(move_begin_.begin(), move_begin_.end() - 1);
   std::vector<std::uint32_t> next_empty(empty_begin_.begin(), empty_begin_.end() - 1);
   for (std::size_t k = 0; k < n; ++k) {
@@ -90,6 +80,16 @@ TRESubsetBuilder::TRESubsetBuilder(const TRESubsetBuilder& other, Reversed)
     }
   }
   slot_of_column_.assign(other.slot_of_column_.size(), -1);
+}
+
+void TRESubsetBuilder::LayOutRows() {
+  const auto n = static_cast<std::size_t>(nfa_states_);
+  for (std::size_t k = 0; k < n; ++k) {
+    move_begin_[k + 1] += move_begin_[k];
+    empty_begin_[k + 1] += empty_begin_[k];
+  }
+  moves_.resize(move_begin_[n]);
+  empty_targets_.resize(empty_begin_[n]);
 }
 
 std::size_t TRESubsetBuilder::FixedBytes() const {

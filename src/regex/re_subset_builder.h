@@ -81,6 +81,9 @@ class TRESubsetBuilder {
   std::size_t FixedBytes() const;
 
  private:
+  // move_begin_[k + 1] and empty_begin_[k + 1] hold state k's counts: they become where
+  // each state's moves and empty targets begin, and the two tables get their sizes.
+  void LayOutRows();
   template <typename Visit>
   void ForEachMove(int id, Visit visit) const;
   void Close(TRE_NFAStateSet& set);

@@ -98,20 +98,15 @@ def inner(arguments):
         e2e.wait_for(lambda: cells.addRowSelection(0) or cells.isRowSelected(0), "the selection")
         e2e.wait_for(lambda: text_of(address) == page_url, "the page in the address box")
 
-        os.makedirs(os.path.dirname(arguments.screenshot), exist_ok=True)
-
         def page_painted():
-            subprocess.run(["import", "-window", "root", arguments.screenshot], check=True,
-                           timeout=e2e.BOUND)
+            e2e.take_screenshot(arguments.screenshot)
             histogram = subprocess.run(["convert", arguments.screenshot, "-format", "%c",
                                         "histogram:info:-"], check=True, capture_output=True,
                                        text=True, timeout=e2e.BOUND).stdout
             return PAGE_COLOUR in histogram.upper()
 
         e2e.wait_for(page_painted, "the page's colour in a screenshot")
-        if not e2e.not_blank(arguments.screenshot):
-            raise RuntimeError("the screenshot is blank: " + arguments.screenshot)
-        print("screenshot:", arguments.screenshot)
+        e2e.check_screenshot(arguments.screenshot)
         e2e.end_with_sigterm(program)
         return 0
     finally:

@@ -158,12 +158,8 @@ def inner(arguments):
                                "the version dialog")
         expect_names(version, ["Version 1.00 beta", "この絵は一時的なものです", "OK"],
                      "the version dialog")
-        os.makedirs(os.path.dirname(arguments.screenshot), exist_ok=True)
-        subprocess.run(["import", "-window", "root", arguments.screenshot], check=True,
-                       timeout=e2e.BOUND)
-        if not e2e.not_blank(arguments.screenshot):
-            raise RuntimeError("the screenshot is blank: " + arguments.screenshot)
-        print("screenshot:", arguments.screenshot)
+        e2e.take_screenshot(arguments.screenshot)
+        e2e.check_screenshot(arguments.screenshot)
         check_picture_on_screen(arguments.screenshot, arguments.picture)
         press(find(pyatspi, pid, ("push button",), lambda n: n == "OK"))
         e2e.wait_for(lambda: not showing(pyatspi, pid, "バージョン情報"), "the version dialog to close")

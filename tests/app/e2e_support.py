@@ -263,7 +263,19 @@ def wait_for(condition, what, bound=BOUND):
                        + (" (last read failed: %s)" % last_error if last_error else ""))
 
 
+def take_screenshot(path):
+    """The whole X screen into `path`, its folder made first."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    subprocess.run(["import", "-window", "root", path], check=True, timeout=BOUND)
+
+
 def not_blank(path):
     colours = subprocess.run(["convert", path, "-format", "%k", "info:"], check=True,
                              capture_output=True, text=True, timeout=BOUND).stdout
     return int(colours.strip()) > 16
+
+
+def check_screenshot(path):
+    if not not_blank(path):
+        raise RuntimeError("the screenshot is blank: " + path)
+    print("screenshot:", path)

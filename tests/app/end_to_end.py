@@ -84,12 +84,8 @@ def inner(arguments):
         if "Tavimo" not in frames:
             raise RuntimeError("no window titled Tavimo: %r" % frames)
 
-        os.makedirs(os.path.dirname(arguments.screenshot), exist_ok=True)
-        subprocess.run(["import", "-window", "root", arguments.screenshot], check=True,
-                       timeout=BOUND)
-        if not e2e.not_blank(arguments.screenshot):
-            raise RuntimeError("the screenshot is blank: " + arguments.screenshot)
-        print("screenshot:", arguments.screenshot)
+        e2e.take_screenshot(arguments.screenshot)
+        e2e.check_screenshot(arguments.screenshot)
 
         e2e.end_with_sigterm(program)
         return 0

@@ -29,6 +29,7 @@
 #include "fixtures/silent_server.h"
 #include "directory/headline_builder.h"
 #include "fixtures/child_process.h"
+#include "fixtures/focus_keys.h"
 #include "fixtures/headline_server.h"
 #include "fixtures/icecast_server.h"
 #include "fixtures/read_fixture.h"
@@ -40,7 +41,9 @@ namespace tavimo {
 namespace {
 
 using ::testing::ElementsAre;
+using fixtures::FocusName;
 using fixtures::HeadlineServer;
+using fixtures::Press;
 using testing::Headline;
 using testing::Named;
 
@@ -478,15 +481,6 @@ class Form1KeysTest : public Form1Test {
     ShowAndWait();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  }
-  // A key pressed and released where the focus is, as the keyboard does.
-  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, key, modifiers);
-  }
-  QString FocusName() {
-    return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString();
   }
   void SelectByKeys(int row) {
     Child<QTableView>("ListView1")->setFocus(Qt::TabFocusReason);

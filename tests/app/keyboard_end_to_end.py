@@ -6,29 +6,21 @@ The station list has the focus when the window comes up; Home and Down select th
 station of audio_fixture_servers' icecast2, Return plays it (heard on the PulseAudio null
 sink's monitor, the row marked as playing), Tab reaches 再生 and Space releases it
 (silence), Tab reaches 録音 and Space records into Rec/ in the program folder until Space
-releases it again, after which the file stops growing. SIGTERM ends the program with exit
+releases it again, after which the file stops growing; back on the list by Tab, the Menu
+key's context menu sorts it by name both ways. SIGTERM ends the program with exit
 code 0. Re-runs itself under dbus-run-session on an Xvfb display of its own; every wait is
 bounded.
 """
-import argparse
 import os
 import shutil
 import sys
 import tempfile
 
 import e2e_support as e2e
-from play_end_to_end import STATIONS, PlayingProgram, monitor_level
+from play_end_to_end import STATIONS, PlayingProgram, monitor_level, parse_arguments
 
 # X keysyms
 TAB, RETURN, HOME, DOWN, SPACE, MENU = 0xFF09, 0xFF0D, 0xFF50, 0xFF54, 0x20, 0xFF67
-
-
-def parse_arguments():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--tavimo", required=True)
-    parser.add_argument("--servers", required=True)
-    parser.add_argument("--directory-server", required=True)
-    return parser.parse_args()
 
 
 def inner(arguments):

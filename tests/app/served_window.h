@@ -12,13 +12,13 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "app/window_fixture.h"
 #include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"
+#include "fixtures/while_modal.h"
 
 namespace tavimo::testing {
 
@@ -84,30 +84,7 @@ class ServedWindowTest : public ::testing::Test,
   void Trigger(const char* action) { Child<QAction>(action)->trigger(); }
 };
 
-// Runs `action`, which opens a modal window of type T, and hands that window to `answer`
-// once it is up; false when none came within the bound (whatever is up then is closed, so
-// the test fails instead of hanging).
-template <typename T>
-bool WhileModal(const std::function<void()>& action, const std::function<void(T&)>& answer) {
-  bool seen = false;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      seen = true;
-      poll.stop();
-      answer(*window);
-    }
-  });
-  QTimer::singleShot(kBoundMs, &poll, [&] {
-    poll.stop();
-    while (QWidget* window = QApplication::activeModalWidget()) window->close();
-  });
-  poll.start();
-  action();
-  poll.stop();
-  return seen;
-}
+using fixtures::WhileModal;  // with kBoundMs, its default bound
 
 // The texts of `window`'s labels and buttons, each checked to be the accessible name of its
 // widget, and the accessible names of its other controls that have one.

@@ -9,6 +9,7 @@
 #include "audio_test_support.h"
 #include "fixtures/bursty_stream_server.h"
 #include "fixtures/monitor_recording.h"
+#include "player_reports.h"
 
 namespace tavimo {
 namespace {
@@ -33,10 +34,7 @@ class PlaybackNetworkTest : public ::testing::Test {
     auto player = std::make_unique<TStreamPlayer>(
         TAudioOutput{TAudioOutput::Kind::Pulse, pulse_->Address(), fixtures::PulseServer::kSink}, [] {});
     player->TrackBar1Change(50);
-    QObject::connect(player.get(), &TStreamPlayer::StatusText,
-                     [this](const QString& text) { status_texts_.push_back(text.toStdString()); });
-    QObject::connect(player.get(), &TStreamPlayer::Failed,
-                     [this](const QString& message) { failures_.push_back(message.toStdString()); });
+    KeepReports(*player, status_texts_, failures_);
     return player;
   }
   static std::unique_ptr<TLadioClass> Station(const BurstyStreamServer& server) {

@@ -9,6 +9,7 @@
 #include "audio_test_support.h"
 #include "fixtures/bursty_stream_server.h"
 #include "fixtures/monitor_recording.h"
+#include "player_reports.h"
 
 namespace tavimo {
 namespace {
@@ -25,10 +26,7 @@ class PlaybackReconnectTest : public AudioServersTest {
   std::unique_ptr<TStreamPlayer> MakePlayer(TPlayerLimits limits = {}) {
     auto player = std::make_unique<TStreamPlayer>(PulseOutput(), [] {}, nullptr, limits);
     player->TrackBar1Change(50);
-    QObject::connect(player.get(), &TStreamPlayer::StatusText,
-                     [this](const QString& text) { status_texts_.push_back(text.toStdString()); });
-    QObject::connect(player.get(), &TStreamPlayer::Failed,
-                     [this](const QString& message) { failures_.push_back(message.toStdString()); });
+    KeepReports(*player, status_texts_, failures_);
     return player;
   }
   static void Pass(std::chrono::milliseconds duration) { WaitHandlingEvents([] { return false; }, duration); }

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "events/color_selectors.h"
@@ -28,10 +27,15 @@
 #include "events/rule_color.h"
 #include "events_core/events_test_support.h"
 #include "fixtures/busy_table.h"
+#include "fixtures/focus_keys.h"
+#include "fixtures/while_modal.h"
 #include "text/cp932_convert.h"
 
 namespace tavimo {
 namespace {
+
+using fixtures::FocusName;
+using fixtures::Press;
 
 class EventDlgTest : public ::testing::Test {
  protected:
@@ -79,29 +83,10 @@ class EventDlgTest : public ::testing::Test {
   }
   QString Preview() { return Child<QLabel>("PreviewLabel")->text(); }
 
-  // Runs `action`, which opens a modal window of type T, and hands that window to `answer`
-  // once it is up; false when none came within the bound.
+  // A modal window answered from a timer; false when none came within 10 s.
   template <typename T>
-  bool WhileModal(const std::function<void()>& action, const std::function<void(T&)>& answer) {
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
-        seen = true;
-        poll.stop();
-        answer(*window);
-      }
-    });
-    // Bounded: whatever is still up then is closed, so the test fails instead of hanging.
-    QTimer::singleShot(10000, &poll, [&] {
-      poll.stop();
-      while (QWidget* window = QApplication::activeModalWidget()) window->close();
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return seen;
+  static bool WhileModal(const std::function<void()>& action, const std::function<void(T&)>& answer) {
+    return fixtures::WhileModal<T>(action, answer, 10000);
   }
 
   // Answers the next message box with OK and returns its title and text.
@@ -485,14 +470,6 @@ class EventDlgKeysTest : public EventDlgTest {
     Open();
     dialog_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
-  }
-  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, key, modifiers);
-  }
-  QString FocusName() {
-    return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString();
   }
 };
 

@@ -13,6 +13,7 @@
 #include "regex/re_dfa.h"
 #include "regex/re_nfa.h"
 #include "regex/re_parser.h"
+#include "inspected_awk_str.h"
 #include "regex_test_util.h"
 
 namespace tavimo {
@@ -20,11 +21,7 @@ namespace {
 
 using test::Sj;
 
-// The current automaton, which the component keeps to itself.
-class InspectedAWKStr : public TAWKStr {
- public:
-  using TRegularExpression::CurrentDFA;
-};
+using test::InspectedAWKStr;
 
 std::string Dots(int count) { return std::string(static_cast<std::size_t>(count), '.'); }
 

@@ -11,14 +11,12 @@
 
 #include "regex/awk_str.h"
 #include "regex/re_state_budget.h"
+#include "inspected_awk_str.h"
 
 namespace tavimo {
 namespace {
 
-class InspectedAWKStr : public TAWKStr {
- public:
-  using TRegularExpression::CurrentDFA;
-};
+using test::InspectedAWKStr;
 
 // Texts of "a" and "b", on which ".*a" followed by dots needs a new state at almost every
 // step.

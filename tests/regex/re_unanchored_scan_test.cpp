@@ -9,6 +9,7 @@
 
 #include "regex/awk_str.h"
 #include "regex/re_state_budget.h"
+#include "inspected_awk_str.h"
 #include "regex_test_util.h"
 
 namespace tavimo {
@@ -16,10 +17,7 @@ namespace {
 
 using test::Sj;
 
-class InspectedAWKStr : public TAWKStr {
- public:
-  using TRegularExpression::CurrentDFA;
-};
+using test::InspectedAWKStr;
 
 // About `size` bytes of station text in lines of 60 to 90 bytes, each ended by `newline`
 // (none: one line), without the letters the patterns below look for.

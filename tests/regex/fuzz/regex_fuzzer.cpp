@@ -15,13 +15,11 @@
 #include "regex/awk_str.h"
 #include "regex/re_unanchored_scan.h"
 #include "text/cp932.h"
+#include "../inspected_awk_str.h"
 
 namespace {
 
-class InspectedAWKStr : public tavimo::TAWKStr {
- public:
-  using TRegularExpression::CurrentDFA;
-};
+using tavimo::test::InspectedAWKStr;
 
 // The leftmost match, longest at its start, by a run from each character position in turn
 // (the search's passes must give what this gives): 1-based start and length, or 0, 0.

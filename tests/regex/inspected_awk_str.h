@@ -1,0 +1,14 @@
+// The matcher with its current automaton in view, which the component keeps to itself:
+// for the tests and the fuzzer that look at the automaton or its companions.
+#pragma once
+
+#include "regex/awk_str.h"
+
+namespace tavimo::test {
+
+class InspectedAWKStr : public TAWKStr {
+ public:
+  using TRegularExpression::CurrentDFA;
+};
+
+}  // namespace tavimo::test
