@@ -652,6 +652,40 @@ TEST_F(Form1Test, SelectingAStationWithAHugeNameShowsItInPartAndKeepsItWhole) {
   EXPECT_EQ(panel->Memo1->verticalScrollBar()->value(), 0);
 }
 
+// The window's own font and sizes: the status panels show their whole texts, and long
+// names and descriptions wrap in their boxes instead of scrolling sideways.
+TEST_F(Form1Test, PanelsAndDetailBoxesShowTheirTextsInTheWindowsFont) {
+  std::string name;
+  for (int i = 0; i < 80; ++i) name += "\x83\x4a";  // 80 katakana カ without a break
+  std::string desc;
+  for (int i = 0; i < 60; ++i) desc += "long words of a description ";
+  server->Serve(Headline({{name, "long.example.jp", "8000", "/long", {{"GNL", "genre"}, {"DESC", desc}}}}));
+  ShowAndWait();
+  ClickRow(0);
+  auto* panel = Child<TDetailPanel>("Panel1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Memo3->toPlainText().isEmpty(); }, kBoundMs));
+  for (QPlainTextEdit* box : {panel->Memo1, panel->Memo3}) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->verticalScrollBar()->maximum() > 0; }, kBoundMs))
+        << box->objectName().toStdString();
+    EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0) << box->objectName().toStdString();
+    EXPECT_EQ(box->verticalScrollBar()->value(), 0) << box->objectName().toStdString();
+  }
+  form->UpdateStatus();
+  auto* bar = Child<TStatusBar>("StatusBar2");
+  const auto in_sight = [&](const QLabel& label) {
+    const QRect shown =
+        label.geometry().intersected(bar->contentsRect()).marginsRemoved(label.contentsMargins());
+    return label.fontMetrics().horizontalAdvance(label.text()) <= shown.width();
+  };
+  for (int i = 0; i < 5; ++i) {
+    const QLabel& label = *bar->Panel(i);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return in_sight(label); }, kBoundMs))
+        << i << " " << label.text().toStdString() << " in " << label.width();
+    EXPECT_EQ(label.toolTip(), "") << i;
+  }
+  EXPECT_TRUE(bar->Panel(3)->text().startsWith(U("最終更新：")));
+}
+
 // --- A refresh that fails
 
 TEST_F(Form1Test, AFailedRefreshKeepsTheListAndSaysWhyAndWhenItLastSucceeded) {
