@@ -39,10 +39,15 @@ class FileDescriptor {
   int fd_;
 };
 
+// What a temporary's name adds to the file it replaces. A name of our own, so that nothing
+// the user keeps beside the file ("Events.ini.backup") is ever taken for a leftover.
+constexpr const char* kTemporaryInfix = ".tavimo-save-";
+
 // Closes the descriptor and removes the temporary file unless it was renamed into place.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::filesystem::path& target) : path_(target.string() + ".XXXXXX") {
+  explicit TemporaryFile(const std::filesystem::path& target)
+      : path_(target.string() + kTemporaryInfix + "XXXXXX") {
     fd_ = mkostemp(path_.data(), O_CLOEXEC);
     if (fd_ < 0) Fail(kSaveFailed, target, errno);
   }
@@ -156,8 +161,8 @@ std::filesystem::path BackupFileName(const std::filesystem::path& file_name) {
 void RemoveLeftoverTemporaries(const std::filesystem::path& file_name) {
   const std::filesystem::path target = FileWrittenFor(file_name);
   // The file's own temporaries and those of its backup.
-  const std::string prefixes[] = {target.filename().string() + ".",
-                                  BackupFileName(file_name).filename().string() + "."};
+  const std::string prefixes[] = {target.filename().string() + kTemporaryInfix,
+                                  BackupFileName(file_name).filename().string() + kTemporaryInfix};
   const auto is_leftover = [&](std::string_view name) {
     for (const std::string& prefix : prefixes)
       if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix &&

@@ -40,7 +40,8 @@ std::filesystem::path FileWrittenFor(const std::filesystem::path& file_name);
 std::filesystem::path BackupFileName(const std::filesystem::path& file_name);
 
 // Removes the temporary files of saves that were killed: plain files beside the file
-// written, named after it or its backup + "." + six of mkstemp's letters and digits.
+// written, named after it or its backup + ".tavimo-save-" + six of mkstemp's letters and
+// digits.
 void RemoveLeftoverTemporaries(const std::filesystem::path& file_name);
 
 // The rule list's file: loaded once at start, saved once at the end. A file that exists but

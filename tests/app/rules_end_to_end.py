@@ -108,7 +108,7 @@ def inner(arguments):
                      canonical(bulk_rules()))
         with open(os.path.join(folder, "Events.ini"), "wb") as f:
             f.write(user_text)
-        leftover = os.path.join(folder, "Events.ini.Zz9Qa1")
+        leftover = os.path.join(folder, "Events.ini.tavimo-save-Zz9Qa1")
         with open(leftover, "wb") as f:
             f.write(b"[half")
         stream_file = os.path.join(folder, "stream.bin")

@@ -114,7 +114,7 @@ TEST_F(SessionTest, ALinkedRuleFileIsSavedToItsTargetAndLeftoversGoAtStart) {
   const std::filesystem::path target = kept / "rules.ini";
   SaveEvents(target, std::vector<TEventClass>{NamedRule("stored")});
   std::filesystem::create_symlink(target, EventsFile());
-  const std::filesystem::path leftover = kept / "rules.ini.Ab12Cd";
+  const std::filesystem::path leftover = kept / "rules.ini.tavimo-save-Ab12Cd";
   fixtures::WriteFile(leftover, "[half");
   testing::WindowFixture<> window(Options());
   EXPECT_TRUE(window.session->StartErrors().empty());

@@ -290,23 +290,32 @@ TEST(EventStore, ADanglingLinkGetsItsTargetWritten) {
 TEST(EventStore, TheNextStartRemovesTemporariesOfKilledSavesOnly) {
   TempFolder folder;
   const auto file = EventsFileName(folder.Path());
-  const char* removed[] = {"Events.ini.aB3xYz", "Events.ini.000000", "Events.ini.bak.Qq7Rr8"};
-  const char* kept[] = {"Events.ini.bak", "Events.ini.aB3xY", "Events.ini.aB3xYz7",
-                        "Events.ini.ab-xyz", "Events.iniaB3xYz", "events.ini.aB3xYz",
-                        "Other.ini.aB3xYz", "Events.ini.bak.Qq7Rr"};
+  const char* removed[] = {"Events.ini.tavimo-save-aB3xYz", "Events.ini.tavimo-save-000000",
+                           "Events.ini.bak.tavimo-save-Qq7Rr8"};
+  // The user's own files beside it, whatever they look like.
+  const char* kept[] = {"Events.ini.bak",
+                        "Events.ini.backup",
+                        "Events.ini.aB3xYz",
+                        "Events.ini.tavimo-save-aB3xY",
+                        "Events.ini.tavimo-save-aB3xYz7",
+                        "Events.ini.tavimo-save-ab-xyz",
+                        "Events.initavimo-save-aB3xYz",
+                        "events.ini.tavimo-save-aB3xYz",
+                        "Other.ini.tavimo-save-aB3xYz",
+                        "Events.ini.bak.tavimo-save-Qq7Rr"};
   for (const char* name : removed) WriteFile(folder.Path() / name, "[half");
   for (const char* name : kept) WriteFile(folder.Path() / name, "x");
-  std::filesystem::create_directory(folder.Path() / "Events.ini.folder");
+  std::filesystem::create_directory(folder.Path() / "Events.ini.tavimo-save-folder");
   WriteFile(folder.Path() / "outside", "x");
-  std::filesystem::create_symlink("outside", folder.Path() / "Events.ini.linked");
+  std::filesystem::create_symlink("outside", folder.Path() / "Events.ini.tavimo-save-linked");
   TEventList rules;
   TEventStore store(file);
   EXPECT_EQ(store.Load(rules), "");
   for (const char* name : removed)
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / name)) << name;
   for (const char* name : kept) EXPECT_EQ(ReadFile(folder.Path() / name), "x") << name;
-  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "Events.ini.folder"));
-  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "Events.ini.linked"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "Events.ini.tavimo-save-folder"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "Events.ini.tavimo-save-linked"));
   EXPECT_EQ(ReadFile(folder.Path() / "outside"), "x");
 }
 
