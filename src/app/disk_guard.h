@@ -1,6 +1,6 @@
 // TDiskGuard: automatic recordings start only while the recording folder's file system has
 // at least 1 GiB free; the last status panel hears when it starts holding them back and when
-// space has returned. Tested by tests/app/disk_guard_test.cpp.
+// space has returned. Tested by tests/app/recordings_dlg_test.cpp.
 #pragma once
 
 #include <cstdint>
