@@ -293,6 +293,22 @@ TEST_F(Form1Test, MenusHoldTheCommandsInOrder) {
   EXPECT_EQ(Child<QTimer>("Timer4")->interval(), 1000);
 }
 
+// A desktop with no media player and no xdg-open: the window says why nothing started.
+TEST_F(Form1Test, AHandOffWithoutAnyPlayerSaysWhyInPanelFive) {
+  server->Serve(Headline({Named("a")}));
+  ShowAndWait();
+  ClickRow(0);
+  ASSERT_NE(form->SelectedStation(), nullptr);
+  const std::string empty = folder.Path();
+  for (const char* variable :
+       {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "PATH"})
+    qputenv(variable, QByteArray::fromStdString(empty));  // this test's process only
+  QTest::mouseClick(Child<QToolButton>("ToolWMPPlay"), Qt::LeftButton);
+  const QLabel* panel = Child<TStatusBar>("StatusBar2")->Panel(5);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel->text().contains("xdg-open"); }, kBoundMs))
+      << panel->text().toStdString();
+}
+
 TEST_F(Form1Test, ThePlayButtonSpringsBackWithoutASelection) {
   QTest::mouseClick(Child<QToolButton>("ToolPlay"), Qt::LeftButton);
   EXPECT_FALSE(Child<QToolButton>("ToolPlay")->isChecked());
