@@ -28,6 +28,7 @@
 #include "app/window_fixture.h"
 #include "fixtures/silent_server.h"
 #include "directory/headline_builder.h"
+#include "fixtures/bursty_stream_server.h"
 #include "fixtures/child_process.h"
 #include "fixtures/focus_keys.h"
 #include "fixtures/headline_server.h"
@@ -293,22 +294,6 @@ TEST_F(Form1Test, MenusHoldTheCommandsInOrder) {
   EXPECT_EQ(Child<QTimer>("Timer4")->interval(), 1000);
 }
 
-// A desktop with no media player and no xdg-open: the window says why nothing started.
-TEST_F(Form1Test, AHandOffWithoutAnyPlayerSaysWhyInPanelFive) {
-  server->Serve(Headline({Named("a")}));
-  ShowAndWait();
-  ClickRow(0);
-  ASSERT_NE(form->SelectedStation(), nullptr);
-  const std::string empty = folder.Path();
-  for (const char* variable :
-       {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "PATH"})
-    qputenv(variable, QByteArray::fromStdString(empty));  // this test's process only
-  QTest::mouseClick(Child<QToolButton>("ToolWMPPlay"), Qt::LeftButton);
-  const QLabel* panel = Child<TStatusBar>("StatusBar2")->Panel(5);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return panel->text().contains("xdg-open"); }, kBoundMs))
-      << panel->text().toStdString();
-}
-
 TEST_F(Form1Test, ThePlayButtonSpringsBackWithoutASelection) {
   QTest::mouseClick(Child<QToolButton>("ToolPlay"), Qt::LeftButton);
   EXPECT_FALSE(Child<QToolButton>("ToolPlay")->isChecked());
@@ -369,6 +354,51 @@ TEST_F(Form1Test, WhileSoundPlaysThePlayButtonStaysDownAfterTheStationLeavesAndR
   EXPECT_EQ(session->Player().State(), TPlayState::Idle);
   EXPECT_EQ(session->Player().PlayingKey(), "");
   EXPECT_EQ(session->Player().Engine().ChannelIsActive(stream), TChannelState::Stopped);
+}
+
+// A stream that stops sending, and one that is lost and comes back: the last panel says what
+// the player waits for, 再生 stays down and the row keeps its mark until sound plays again.
+TEST_F(Form1Test, WaitingForDataAndReconnectingShowInTheLastPanelWithTheButtonDown) {
+  fixtures::BurstyStreamServer stream({std::chrono::milliseconds(0), std::chrono::milliseconds(0), 16,
+                                       fixtures::BurstyStreamServer::kBytesPerSecond});
+  server->Serve(Headline({{"live", "127.0.0.1", std::to_string(stream.Port()),
+                           fixtures::BurstyStreamServer::kMount, {{"TYPE", "audio/mpeg"}}}}));
+  ShowAndWait();
+  ClickRow(0);
+  auto* play = Child<QToolButton>("ToolPlay");
+  const QLabel* last_panel = Child<TStatusBar>("StatusBar2")->Panel(TStatusBar::kPanelCount - 1);
+  const auto marked = [&] {
+    return form->ListModel().data(form->ListModel().index(0, 0), TStationListModel::PlayingRole).toBool();
+  };
+  QTest::mouseClick(play, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session->Player().State() == TPlayState::Playing; }, kBoundMs));
+
+  stream.Stall();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return last_panel->text() == U("受信待ち…"); }, kBoundMs))
+      << last_panel->text().toStdString();
+  EXPECT_TRUE(play->isChecked());
+  EXPECT_TRUE(marked());
+  stream.Resume();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return last_panel->text().isEmpty(); }, kBoundMs))
+      << last_panel->text().toStdString();
+  EXPECT_EQ(session->Player().State(), TPlayState::Playing);
+
+  stream.Refuse(true);
+  stream.DropListeners();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return last_panel->text().startsWith(U("再接続中… (")); }, kBoundMs))
+      << last_panel->text().toStdString();
+  EXPECT_TRUE(play->isChecked());
+  EXPECT_TRUE(marked());
+  stream.Refuse(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return session->Player().State() == TPlayState::Playing; }, 60000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return last_panel->text().isEmpty(); }, kBoundMs))
+      << last_panel->text().toStdString();
+  EXPECT_TRUE(play->isChecked());
+  EXPECT_TRUE(marked());
+
+  QTest::mouseClick(play, Qt::LeftButton);
+  EXPECT_EQ(session->Player().State(), TPlayState::Idle);
+  EXPECT_FALSE(marked());
 }
 
 TEST_F(Form1Test, TheRecordButtonAndTheRowsMarkFollowTheRecorder) {
@@ -747,6 +777,23 @@ TEST(Form1UnreachableTest, ADirectoryNeverReachedSaysSo) {
             QString::fromUtf8("番組表を取得できません（Couldn't connect to server）。まだ一度も取得していません"));
   EXPECT_EQ(bar->Panel(0)->text(), QString::fromUtf8("番組数：0"));
   EXPECT_EQ(bar->Panel(3)->text(), "");
+}
+
+// A desktop with no media player and no xdg-open: the window says why nothing started.
+// GLib keeps the data folders it first read for the life of the process, so the tests after
+// this one in the same process would find none: ctest runs each test in a process of its own.
+TEST_F(Form1Test, AHandOffWithoutAnyPlayerSaysWhyInPanelFive) {
+  server->Serve(Headline({Named("a")}));
+  ShowAndWait();
+  ClickRow(0);
+  ASSERT_NE(form->SelectedStation(), nullptr);
+  for (const char* variable :
+       {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "PATH"})
+    qputenv(variable, QByteArray::fromStdString(folder.Path()));
+  QTest::mouseClick(Child<QToolButton>("ToolWMPPlay"), Qt::LeftButton);
+  const QLabel* panel = Child<TStatusBar>("StatusBar2")->Panel(5);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel->text().contains("xdg-open"); }, kBoundMs))
+      << panel->text().toStdString();
 }
 
 }  // namespace
