@@ -11,16 +11,10 @@ has ended, having written the file again; then the ratio of the N run to the pee
 """
 import argparse
 import os
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
-import e2e_support as e2e  # noqa: E402
-from program_balloons import status_labels  # noqa: E402
+from program_run import accessibility, e2e, program_with, seconds_to_end, wait_until_counted
 
 BOUND = 600.0  # seconds: the program of old needed about a minute for 100 000 sections
 PEER_SECTIONS = 1000
@@ -45,44 +39,17 @@ def events_text(sections):
 
 
 def run(pyatspi, build, sections):
-    folder = tempfile.mkdtemp(prefix="tavimo-bench-")
-    directory = program = None
-    try:
-        events = os.path.join(folder, "Events.ini")
-        with open(events, "wb") as f:
-            f.write(events_text(sections))
-        headline = os.path.join(folder, "headline.dat")
-        with open(headline, "wb") as f:
-            for i in range(3):
-                f.write(b"SRV=s%d.example.jp\nPRT=8000\nMNT=/m\nTYPE=audio/mpeg\nNAM=on air %d\n\n"
-                        % (i, i))
-        directory, port = e2e.start_server(
-            os.path.join(build, "tests/fixtures/headline_fixture_server"), headline)
-        tavimo = os.path.join(folder, "tavimo")
-        shutil.copy2(os.path.join(build, "src/app/tavimo"), tavimo)
-        begun = time.monotonic()
-        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
-                                   env=e2e.program_environment())
-        counted = "番組数：3"
-        e2e.wait_for(lambda: counted in status_labels(pyatspi, program.pid), counted, BOUND)
-        listed = time.monotonic() - begun
-        sent = time.monotonic()
-        program.send_signal(signal.SIGTERM)
-        code = program.wait(timeout=BOUND)
-        ended = time.monotonic() - sent
-        if code != 0:
-            raise RuntimeError("tavimo ended with %d after SIGTERM" % code)
-        return listed, ended, os.path.getsize(events)
-    finally:
-        e2e.kill(program)
-        e2e.stop(directory)
-        shutil.rmtree(folder, ignore_errors=True)
+    headline = b"".join(b"SRV=s%d.example.jp\nPRT=8000\nMNT=/m\nTYPE=audio/mpeg\nNAM=on air %d\n\n"
+                        % (i, i) for i in range(3))
+    with program_with(build, headline, events_text(sections)) as running:
+        wait_until_counted(pyatspi, running.program, 3, BOUND)
+        listed = time.monotonic() - running.started
+        ended = seconds_to_end(running.program, BOUND)
+        return listed, ended, os.path.getsize(os.path.join(running.folder, "Events.ini"))
 
 
 def inner(arguments):
-    import pyatspi
-
-    pyatspi.Registry.getDesktop(0)
+    pyatspi = accessibility()
     build = os.path.abspath(arguments.build)
     figures = {}
     for sections in (arguments.sections, PEER_SECTIONS):

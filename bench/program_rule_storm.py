@@ -14,16 +14,11 @@ TERM_AFTER seconds (default 0.5) after its start, during its first merge.
 import argparse
 import os
 import random
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
-import e2e_support as e2e  # noqa: E402
-from program_balloons import status_labels  # noqa: E402
+from program_run import accessibility, e2e, program_with, seconds_to_end, wait_until_counted
 
 BOUND = 1800.0  # seconds: the program of old had not listed them after 21 minutes
 NAME_BYTES = 20000
@@ -65,62 +60,26 @@ def peak_rss_mb(pid):
     return 0.0
 
 
-def start(build, folder, rules, regex):
-    with open(os.path.join(folder, "Events.ini"), "wb") as f:
-        f.write(rules_text(rules, regex))
-    headline = os.path.join(folder, "headline.dat")
-    with open(headline, "wb") as f:
-        f.write(headline_text())
-    directory, port = e2e.start_server(
-        os.path.join(build, "tests/fixtures/headline_fixture_server"), headline)
-    tavimo = os.path.join(folder, "tavimo")
-    shutil.copy2(os.path.join(build, "src/app/tavimo"), tavimo)
-    program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
-                               env=e2e.program_environment(), stderr=subprocess.DEVNULL)
-    return directory, program
-
-
 def listed(pyatspi, build, rules, regex):
-    folder = tempfile.mkdtemp(prefix="tavimo-bench-")
-    directory = program = None
-    try:
-        begun = time.monotonic()
-        directory, program = start(build, folder, rules, regex)
-        counted = "番組数：3"
-        e2e.wait_for(lambda: counted in status_labels(pyatspi, program.pid), counted, BOUND)
-        seconds = time.monotonic() - begun
-        figures = seconds, e2e.cpu_seconds(program.pid), peak_rss_mb(program.pid)
-        e2e.end_with_sigterm(program)
+    with program_with(build, headline_text(), rules_text(rules, regex),
+                      stderr=subprocess.DEVNULL) as running:
+        wait_until_counted(pyatspi, running.program, 3, BOUND)
+        figures = (time.monotonic() - running.started, e2e.cpu_seconds(running.program.pid),
+                   peak_rss_mb(running.program.pid))
+        e2e.end_with_sigterm(running.program)
         return figures
-    finally:
-        e2e.kill(program)
-        e2e.stop(directory)
-        shutil.rmtree(folder, ignore_errors=True)
 
 
 def ended(build, rules, regex, term_after):
-    folder = tempfile.mkdtemp(prefix="tavimo-bench-")
-    directory = program = None
-    try:
-        directory, program = start(build, folder, rules, regex)
+    with program_with(build, headline_text(), rules_text(rules, regex),
+                      stderr=subprocess.DEVNULL) as running:
         # The first merge begins once the window shows; the signal comes during it.
         time.sleep(term_after)
-        sent = time.monotonic()
-        program.send_signal(signal.SIGTERM)
-        code = program.wait(timeout=BOUND)
-        if code != 0:
-            raise RuntimeError("tavimo ended with %d after SIGTERM" % code)
-        return time.monotonic() - sent
-    finally:
-        e2e.kill(program)
-        e2e.stop(directory)
-        shutil.rmtree(folder, ignore_errors=True)
+        return seconds_to_end(running.program, BOUND)
 
 
 def inner(arguments):
-    import pyatspi
-
-    pyatspi.Registry.getDesktop(0)
+    pyatspi = accessibility()
     build = os.path.abspath(arguments.build)
     for regex, what in ((True, "exploding regex rules"), (False, "plain text rules (peer)")):
         seconds, cpu, rss = listed(pyatspi, build, arguments.rules, regex)
