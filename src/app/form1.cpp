@@ -457,10 +457,17 @@ void TForm1::FlashTaskBar() { QApplication::alert(this, 5000); }
 // --- commands
 
 void TForm1::ActionExitExecute() { close(); }
+// The modal dialogs open with show(), not exec(): the command returns at once, so that a
+// screen reader's press of it is answered while the dialog is open, and the program can
+// still end then.
 void TForm1::ActionEventExecute() {
-  if (EventDlg == nullptr)
+  if (EventDlg == nullptr) {
     EventDlg = new TEventDlg(session_.Rules(), table_, [this] { RepaintList(); }, this);
-  EventDlg->exec();
+    EventDlg->setModal(true);
+  }
+  EventDlg->show();
+  EventDlg->raise();
+  EventDlg->activateWindow();
 }
 void TForm1::ActionSearchExecute() {
   if (QueryDlg == nullptr)
@@ -475,9 +482,14 @@ void TForm1::ActionSelectedCopyExecute() {
     ShowNoStationSelected(this);
     return;
   }
-  if (CopySelectDlg == nullptr) CopySelectDlg = new TCopySelectDlg(this);
+  if (CopySelectDlg == nullptr) {
+    CopySelectDlg = new TCopySelectDlg(this);
+    CopySelectDlg->setModal(true);
+  }
   CopySelectDlg->SetFieldList(std::move(*fields));
-  CopySelectDlg->exec();
+  CopySelectDlg->show();
+  CopySelectDlg->raise();
+  CopySelectDlg->activateWindow();
 }
 void TForm1::ActionSelectedSuperCopyExecute() {
   const std::optional<std::vector<std::string>> fields = SelectedRowFields(*ListView1, table_);
@@ -524,8 +536,6 @@ void TForm1::ActionGotoHomepageExecute() {
   if (!failure.isEmpty()) ApplicationEvents1Exception(failure);
 }
 
-// Both dialogs are modal; show() rather than exec() returns at once, so that a screen
-// reader's press of the command gets its answer while the dialog is open.
 void TForm1::ActionSendMailExecute() {
   if (SendMsgDlg == nullptr) {
     SendMsgDlg = new TSendMsgDlg(session_.Settings().Message, this);

@@ -52,7 +52,12 @@ void PutOnClipboard(std::string_view cp932) {
 }
 
 void ShowNoStationSelected(QWidget* owner) {
-  QMessageBox::information(owner, QStringLiteral("エラー"), QStringLiteral("ラジオを選択してください。"));
+  // Modal without a nested loop, as the program's dialogs are; it goes when it closes.
+  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("エラー"),
+                              QStringLiteral("ラジオを選択してください。"), QMessageBox::Ok, owner);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::ApplicationModal);
+  box->show();
 }
 
 }  // namespace tavimo

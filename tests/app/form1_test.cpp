@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -666,6 +668,41 @@ TEST_F(Form1KeysTest, ReturnAndADoubleClickPlayTheRowAsPlayDoes) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return record->isChecked(); }, kBoundMs));
   Press(Qt::Key_R, Qt::ControlModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !record->isChecked(); }, kBoundMs));
+}
+
+// A command that opens a modal window returns with the window up, so that a screen reader's
+// press of it gets its answer; and the window ends with the program.
+TEST_F(Form1Test, TheModalCommandsReturnWithTheirWindowsOpen) {
+  server->Serve(Headline({Named("a")}));
+  ShowAndWait();
+  const auto none_up = [] { return QApplication::activeModalWidget() == nullptr; };
+  // A command that waited in a loop of its own would be let go by this, and the test fail.
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  guard.start(kBoundMs);
+  Trigger("ActionSelectedSuperCopy");  // nothing selected: the message box
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  box->accept();
+  EXPECT_TRUE(QTest::qWaitFor(none_up, kBoundMs));
+  ClickRow(0);
+  for (const char* action : {"ActionEvent", "ActionSelectedCopy", "ActionSendMail", "ActionVersion"}) {
+    Trigger(action);
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr) << action;
+    EXPECT_TRUE(modal->isVisible()) << action;
+    modal->close();
+    EXPECT_TRUE(QTest::qWaitFor(none_up, kBoundMs)) << action;
+  }
+  // Open when the program ends: the end runs, and the window goes with the main window.
+  Trigger("ActionEvent");
+  ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+  form->close();
+  session->End();
+  EXPECT_TRUE(session->Ended());
 }
 
 // --- Detail boxes and hostile field sizes

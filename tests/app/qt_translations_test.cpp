@@ -78,6 +78,9 @@ QStringList PickerButtonTexts(const char* button) {
   });
   poll.start();
   window.form->findChild<QAction*>("ActionEvent")->trigger();
+  // The editor opens without a nested loop; the poll answers it and its picker from here.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return picker_seen && QApplication::activeModalWidget() == nullptr; }, kBoundMs + 1000));
   poll.stop();
   EXPECT_TRUE(picker_seen);
   return texts;

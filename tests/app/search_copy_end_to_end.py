@@ -58,23 +58,6 @@ def expect_names(root, expected, what):
 WINDOW = ("dialog", "frame", "alert", "window")
 
 
-def start_action(node):
-    """Runs `node`'s first action without waiting for it: the command of a modal window
-    answers only once that window has closed. Returns the gdbus process, ended by then."""
-    address = subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus",
-                              "--object-path", "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"],
-                             check=True, capture_output=True, text=True, timeout=e2e.BOUND).stdout
-    address = address.strip().strip("(),").strip("'")
-    return subprocess.Popen(["gdbus", "call", "--address", address, "--dest", node.app.bus_name,
-                             "--object-path", node.path, "--method", "org.a11y.atspi.Action.DoAction",
-                             "0"], stdout=subprocess.DEVNULL)
-
-
-def ended(process):
-    """`process` has ended with exit code 0 within the bound."""
-    return process.wait(timeout=e2e.BOUND) == 0
-
-
 def inner(arguments):
     import pyatspi  # Debian's python3-pyatspi
 
@@ -115,18 +98,18 @@ def inner(arguments):
                      or not find(pyatspi, app(), WINDOW, "検索").getState().contains(pyatspi.STATE_SHOWING),
                      "the search dialog hidden")
 
-        # The message box without a selected station.
-        running = start_action(command("選択ラジオの情報をすべてコピー(E)"))
+        # The message box without a selected station. The command answers at once: a screen
+        # reader's press is not held until the box closes.
+        run_command("選択ラジオの情報をすべてコピー(E)")
         box = e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "エラー"), "the message box")
         expect_names(box, ["ラジオを選択してください。", "OK"], "message box")
         find(pyatspi, box, ("push button",), "OK").queryAction().doAction(0)
-        if not ended(running):
-            raise RuntimeError("the command did not end with the message box")
+        e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "エラー") is None, "the message box closed")
 
         # The field copy dialog over a selected station.
         cells = table.queryTable()
         e2e.wait_for(lambda: cells.addRowSelection(0) or cells.isRowSelected(0), "a selected station")
-        running = start_action(command("選択ラジオの情報をコピー(C)..."))
+        run_command("選択ラジオの情報をコピー(C)...")
         copy = e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "コピー"), "the copy dialog")
         expect_names(copy, ["コピーするフィールド", "OK", "キャンセル", "値"], "copy dialog")
         value = find(pyatspi, copy, ("text", "entry"), "値")
@@ -135,8 +118,9 @@ def inner(arguments):
             raise RuntimeError("the copy dialog shows %r, not the station's name" % shown)
         print("copy dialog shows:", shown)
         find(pyatspi, copy, ("push button",), "キャンセル").queryAction().doAction(0)
-        if not ended(running):
-            raise RuntimeError("the command did not end with the copy dialog")
+        e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "コピー") is None
+                     or not find(pyatspi, app(), WINDOW, "コピー").getState().contains(pyatspi.STATE_SHOWING),
+                     "the copy dialog hidden")
 
         e2e.end_with_sigterm(program)
         return 0
