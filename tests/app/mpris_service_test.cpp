@@ -175,6 +175,14 @@ TEST_F(MprisServiceTest, PlayPauseStopAndVolumeOverTheBusDriveThePlayer) {
   EXPECT_EQ(Get("org.mpris.MediaPlayer2.Player", "PlaybackStatus"), "(<'Stopped'>,)");
 }
 
+TEST_F(MprisServiceTest, RaiseOverTheBusBringsAMinimisedWindowBack) {
+  ShowAndWait();
+  form->setWindowState(form->windowState() | Qt::WindowMinimized);
+  ASSERT_TRUE(form->isMinimized());
+  Gdbus({"--method", "org.mpris.MediaPlayer2.Raise"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isMinimized() && form->isVisible(); }, kBoundMs));
+}
+
 TEST_F(MprisServiceTest, ANewSongIsANewTrack) {
   server.Serve(Station("first song"));
   ShowAndWait();
