@@ -13,7 +13,7 @@
 #include "regex/re_dfa.h"
 #include "regex/re_nfa.h"
 #include "regex/re_parser.h"
-#include "inspected_awk_str.h"
+#include "inspected_matcher.h"
 #include "regex_test_util.h"
 
 namespace tavimo {
@@ -21,7 +21,7 @@ namespace {
 
 using test::Sj;
 
-using test::InspectedAWKStr;
+using test::InspectedMatcher;
 
 std::string Dots(int count) { return std::string(static_cast<std::size_t>(count), '.'); }
 
@@ -63,7 +63,7 @@ TEST(ReBoundedCompile, ExplodingPatternsCompileWithinTheBudget) {
   };
   const std::vector<std::string> texts = RandomTexts(7, 300, 150, 250, 20);
   for (const std::string& pattern : patterns) {
-    InspectedAWKStr matcher;
+    InspectedMatcher matcher;
     ASSERT_NO_THROW(matcher.SetRegExp(pattern)) << pattern;
     EXPECT_EQ(matcher.RegExp(), pattern);
     const TRE_DFA& dfa = matcher.CurrentDFA();
@@ -97,7 +97,7 @@ std::pair<int, int> ExpectedDotsMatch(const std::string& text, int dots) {
 }
 
 TEST(ReBoundedCompile, ResultsHoldThroughCacheResets) {
-  InspectedAWKStr matcher;
+  InspectedMatcher matcher;
   const int dots = 20;
   matcher.SetRegExp(".*a" + Dots(dots));
   const std::vector<std::string> texts = RandomTexts(11, 600, 100, 400, 20);
@@ -120,7 +120,7 @@ TEST(ReBoundedCompile, ResultsHoldThroughCacheResets) {
 TEST(ReBoundedCompile, AnchorsHoldThroughCacheResets) {
   // "^" and "$" on a pattern built on demand: the first line starting with an "a" that has
   // 20 characters after it on its line, or none; "$" before CR only.
-  InspectedAWKStr matcher;
+  InspectedMatcher matcher;
   matcher.SetRegExp("^a" + Dots(10) + ".*a" + Dots(20) + "$");
   const std::vector<std::string> texts = RandomTexts(13, 800, 200, 600, 4);
   int failures = 0, matches = 0;

@@ -11,12 +11,12 @@
 
 #include "regex/awk_str.h"
 #include "regex/re_state_budget.h"
-#include "inspected_awk_str.h"
+#include "inspected_matcher.h"
 
 namespace tavimo {
 namespace {
 
-using test::InspectedAWKStr;
+using test::InspectedMatcher;
 
 // Texts of "a" and "b", on which ".*a" followed by dots needs a new state at almost every
 // step.
@@ -31,10 +31,10 @@ std::vector<std::string> Texts(unsigned seed, int count, std::size_t size) {
   return texts;
 }
 
-std::vector<std::unique_ptr<InspectedAWKStr>> Matchers(TREStateBudget* budget) {
-  std::vector<std::unique_ptr<InspectedAWKStr>> matchers;
+std::vector<std::unique_ptr<InspectedMatcher>> Matchers(TREStateBudget* budget) {
+  std::vector<std::unique_ptr<InspectedMatcher>> matchers;
   for (int dots = 14; dots < 22; ++dots) {
-    auto matcher = std::make_unique<InspectedAWKStr>();
+    auto matcher = std::make_unique<InspectedMatcher>();
     matcher->SetStateBudget(budget);
     matcher->SetRegExp(".*a" + std::string(static_cast<std::size_t>(dots), '.') + "c");
     EXPECT_FALSE(matcher->CurrentDFA().Complete());
@@ -97,7 +97,7 @@ TEST(ReStateBudget, MembersThatGoTakeTheirChargeWithThem) {
 // One match of an exploding pattern on a long text can take long; a cancel set before it
 // (or during it) makes it give up as no match, and a later match without it is whole.
 TEST(ReMatchCancel, ACancelledSearchFindsNothingAndTheNextIsWhole) {
-  InspectedAWKStr matcher;
+  InspectedMatcher matcher;
   matcher.SetRegExp(".*a" + std::string(18, '.') + "c");
   const std::string text = Texts(9, 1, 5000)[0] + "a" + std::string(18, 'b') + "c";
   std::atomic<bool> cancel{true};
@@ -120,7 +120,7 @@ TEST(ReMatchCancel, ACancelledSearchFindsNothingAndTheNextIsWhole) {
 
 TEST(ReStateBudget, CompleteAutomataAndUnbudgetedOnesAreNoMembers) {
   TREStateBudget budget;
-  InspectedAWKStr small;
+  InspectedMatcher small;
   small.SetStateBudget(&budget);
   small.SetRegExp("ab+c");
   EXPECT_TRUE(small.CurrentDFA().Complete());

@@ -9,7 +9,7 @@
 
 #include "regex/awk_str.h"
 #include "regex/re_state_budget.h"
-#include "inspected_awk_str.h"
+#include "inspected_matcher.h"
 #include "regex_test_util.h"
 
 namespace tavimo {
@@ -17,7 +17,7 @@ namespace {
 
 using test::Sj;
 
-using test::InspectedAWKStr;
+using test::InspectedMatcher;
 
 // About `size` bytes of station text in lines of 60 to 90 bytes, each ended by `newline`
 // (none: one line), without the letters the patterns below look for.
@@ -114,7 +114,7 @@ std::vector<LongCase> Cases() {
 // anchored one with a match, runs that stop where an earlier one failed.
 TEST(ReUnanchoredScan, LongTextsKeepTheirResultsAndTheirSearchesStayLinear) {
   for (const LongCase& c : Cases()) {
-    InspectedAWKStr matcher;
+    InspectedMatcher matcher;
     matcher.SetLineSeparator(c.separator);
     matcher.SetUseFuzzyCharDic(c.fuzzy);
     matcher.SetRegExp(c.pattern);
@@ -133,7 +133,7 @@ TEST(ReUnanchoredScan, LongTextsKeepTheirResultsAndTheirSearchesStayLinear) {
 TEST(ReUnanchoredScan, CompanionChargesTheSharedBudget) {
   constexpr std::size_t kLimit = 256 << 10;
   TREStateBudget budget(kLimit);
-  InspectedAWKStr bounded, free;
+  InspectedMatcher bounded, free;
   bounded.SetStateBudget(&budget);
   const std::string pattern = ".*a" + std::string(18, '.') + "c";
   bounded.SetRegExp(pattern);

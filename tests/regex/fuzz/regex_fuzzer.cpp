@@ -15,11 +15,11 @@
 #include "regex/awk_str.h"
 #include "regex/re_unanchored_scan.h"
 #include "text/cp932.h"
-#include "../inspected_awk_str.h"
+#include "../inspected_matcher.h"
 
 namespace {
 
-using tavimo::test::InspectedAWKStr;
+using tavimo::test::InspectedMatcher;
 
 // The leftmost match, longest at its start, by a run from each character position in turn
 // (the search's passes must give what this gives): 1-based start and length, or 0, 0.
@@ -57,7 +57,7 @@ void CheckResult(std::string_view text, int result, int start, int length) {
   if (!valid) std::abort();
 }
 
-void Exercise(InspectedAWKStr& matcher, std::string_view pattern, std::string_view text) {
+void Exercise(InspectedMatcher& matcher, std::string_view pattern, std::string_view text) {
   try {
     matcher.SetRegExp(pattern);
   } catch (const tavimo::ERegExpParser&) {
@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Kept across inputs, so the cache's hits and evictions are exercised too.
   struct Matchers {
     Matchers() { fuzzy.SetUseFuzzyCharDic(true); }
-    InspectedAWKStr plain;
-    InspectedAWKStr fuzzy;
+    InspectedMatcher plain;
+    InspectedMatcher fuzzy;
   };
   static Matchers matchers;
   if (size < 2) return 0;
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view pattern(reinterpret_cast<const char*>(data + 2), pattern_size);
   const std::string_view text(reinterpret_cast<const char*>(data + 2 + pattern_size),
                               size - 2 - pattern_size);
-  for (InspectedAWKStr* matcher : {&matchers.plain, &matchers.fuzzy}) {
+  for (InspectedMatcher* matcher : {&matchers.plain, &matchers.fuzzy}) {
     matcher->SetLineSeparator(separator);
     Exercise(*matcher, pattern, text);
   }

@@ -6,7 +6,7 @@
 
 namespace tavimo::test {
 
-class InspectedAWKStr : public TAWKStr {
+class InspectedMatcher : public TAWKStr {
  public:
   using TRegularExpression::CurrentDFA;
 };
