@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "audio/xy_graph.h"
-#include "audio/stream_player.h"
+#include "audio/qt/xy_graph.h"
+#include "audio/qt/stream_player.h"
 #include "fixtures/pulse_server.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/station_search.h"
+#include "app/search/station_search.h"
 #include "ratio_reporter.h"
 #include "text/cp932_convert.h"
 

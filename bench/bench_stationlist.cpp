@@ -17,7 +17,7 @@
 
 #include "directory/station_table.h"
 #include "events/event_list.h"
-#include "events/event_painter.h"
+#include "events/qt/event_painter.h"
 #include "stationlist/column.h"
 #include "stationlist/compare_stations.h"
 #include "stationlist/detail_panel.h"

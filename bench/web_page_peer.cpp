@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/web_engine_setup.h"
+#include "app/browser/web_engine_setup.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

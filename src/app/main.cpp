@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "app/display_check.h"
-#include "app/form1.h"
-#include "app/program_folders.h"
-#include "app/program_options.h"
+#include "app/window/form1.h"
+#include "app/program/program_folders.h"
+#include "app/program/program_options.h"
 #include "app/session.h"
 #include "app/signal_close.h"
 #include "app/single_instance.h"
 #include "app/tavimo_application.h"
-#include "app/web_engine_setup.h"
-#include "directory/thread_signals.h"
+#include "app/browser/web_engine_setup.h"
+#include "process/thread_signals.h"
 #include "http/curl_global.h"
 
 namespace {

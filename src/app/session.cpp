@@ -8,7 +8,7 @@
 
 #include "app/input_blocker.h"
 #include "audio/download_thread.h"
-#include "http/headline_settings.h"
+#include "directory/headline_settings.h"
 
 namespace tavimo {
 namespace {

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/disk_guard.h"
-#include "app/on_air_history.h"
-#include "app/program_folders.h"
-#include "app/program_options.h"
-#include "app/program_settings.h"
+#include "app/notices/disk_guard.h"
+#include "app/notices/on_air_history.h"
+#include "app/program/program_folders.h"
+#include "app/program/program_options.h"
+#include "app/program/program_settings.h"
 #include "app/session_window.h"
-#include "audio/alert_player.h"
+#include "audio/qt/alert_player.h"
 #include "audio/audio_engine.h"
-#include "audio/stream_player.h"
+#include "audio/qt/stream_player.h"
 #include "audio/stream_recorder.h"
 #include "directory/headline_refresh.h"
 #include "directory/station_table.h"

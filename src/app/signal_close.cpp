@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "directory/thread_signals.h"
+#include "process/thread_signals.h"
 
 namespace tavimo {
 namespace {

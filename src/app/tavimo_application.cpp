@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/exception_text.h"
+#include "app/program/exception_text.h"
 #include "app/qt_translations.h"
 
 namespace tavimo {

@@ -1,6 +1,6 @@
 // The application object: it installs Qt's Japanese texts, and hands an exception escaping an
 // event handler to the main window's status bar, and the program goes on.
-// Tested by tests/app/form1_test.cpp and tests/app/qt_translations_test.cpp.
+// Tested by tests/app/window/form1_test.cpp and tests/app/qt_translations_test.cpp.
 #pragma once
 
 #include <QApplication>

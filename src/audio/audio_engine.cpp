@@ -19,7 +19,7 @@
 
 #include "audio/buffer_policy.h"
 #include "audio/gst_handles.h"
-#include "directory/thread_signals.h"
+#include "process/thread_signals.h"
 
 namespace tavimo {
 

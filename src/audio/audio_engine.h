@@ -1,6 +1,6 @@
 // The audio engine: our stand-in for the stream-playing audio library, over GStreamer. One
 // output, a volume for all of it, network streams by handle and the spectrum of what a
-// stream plays. Tested by tests/audio_core/audio_engine_test.cpp (icecast2, PulseAudio).
+// stream plays. Tested by tests/audio/audio_engine_test.cpp (icecast2, PulseAudio).
 #pragma once
 
 #include <chrono>

@@ -1,7 +1,7 @@
 // How much decoded audio a playing stream keeps in reserve: it starts at once, and when the
 // reserve runs low it pauses until a larger target is buffered, growing the target on each
 // underrun and shrinking it slowly while the stream holds. Pure logic, run by the engine's
-// worker. Tested by tests/audio_core/buffer_policy_test.cpp.
+// worker. Tested by tests/audio/buffer_policy_test.cpp.
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,6 @@
 // GStreamer's device providers that the program keeps from starting: Qt Multimedia's
 // device monitor starts every one of rank marginal or higher. Tested by
-// tests/audio/alert_player_test.cpp (under LeakSanitizer).
+// tests/audio/qt/alert_player_test.cpp (under LeakSanitizer).
 #pragma once
 
 namespace tavimo {

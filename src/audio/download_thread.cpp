@@ -21,7 +21,7 @@
 
 #include "audio/reconnect_schedule.h"
 #include "audio/recording_file_name.h"
-#include "directory/thread_signals.h"
+#include "process/thread_signals.h"
 #include "http/http_client.h"
 #include "http/http_error.h"
 

@@ -1,6 +1,6 @@
 // One station's recording: its stream written into a file, byte for byte as it arrives, on
-// a thread of its own. Tested by tests/audio_core/stream_recorder_test.cpp and
-// tests/audio_core/stream_recorder_icecast_test.cpp.
+// a thread of its own. Tested by tests/audio/stream_recorder_test.cpp and
+// tests/audio/stream_recorder_icecast_test.cpp.
 #pragma once
 
 #include <atomic>

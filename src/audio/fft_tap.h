@@ -1,5 +1,5 @@
 // The last 512 samples a stream played, mixed to mono, and their spectrum: 256 linear
-// magnitudes of a Hann-windowed 512-point FFT. Tested by tests/audio_core/fft_tap_test.cpp.
+// magnitudes of a Hann-windowed 512-point FFT. Tested by tests/audio/fft_tap_test.cpp.
 #pragma once
 
 #include <array>

@@ -1,6 +1,6 @@
 // The hand-off of a station to the desktop's media player (ToolWMPPlay): the stream URL with
 // ".m3u" given to the default application for playlists. Tested by
-// tests/audio_core/media_player_handoff_test.cpp.
+// tests/audio/media_player_handoff_test.cpp.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // When the player tries a lost stream again: pauses of about 1, 2, 4, 8 s growing to at
 // most 30 s, each stretched or shortened at random so that many listeners of one server do
 // not come back in step, within a budget counted from the loss. Pure logic.
-// Tested by tests/audio_core/reconnect_schedule_test.cpp.
+// Tested by tests/audio/reconnect_schedule_test.cpp.
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,6 @@
 // Where a recording thread reports that its file could not be created or written, or that
 // its stream stalled: one receiver, replaced or cleared while recordings run. Tested by
-// tests/audio_core/stream_recorder_test.cpp.
+// tests/audio/stream_recorder_test.cpp.
 #pragma once
 
 #include <functional>

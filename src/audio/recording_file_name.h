@@ -1,5 +1,5 @@
 // The name of a recording file: folder, safe programme name, start time and the extension
-// of the stream kind. Tested by tests/audio_core/recording_file_name_test.cpp.
+// of the stream kind. Tested by tests/audio/recording_file_name_test.cpp.
 #pragma once
 
 #include <cstddef>

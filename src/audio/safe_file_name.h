@@ -1,6 +1,6 @@
 // Programme names made safe as file names: the characters a file name may not hold become
 // full-width look-alikes, found character by character in CP932.
-// Tested by tests/audio_core/recording_file_name_test.cpp.
+// Tested by tests/audio/recording_file_name_test.cpp.
 #pragma once
 
 #include <string>

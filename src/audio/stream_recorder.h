@@ -1,5 +1,5 @@
 // Starting and stopping stations' recordings, from the record button (UI thread) and from
-// the rules' actions (headline thread). Tested by tests/audio_core/stream_recorder_test.cpp.
+// the rules' actions (headline thread). Tested by tests/audio/stream_recorder_test.cpp.
 #pragma once
 
 #include <chrono>

@@ -9,7 +9,7 @@
 #include "directory/headline_lines.h"
 #include "directory/split_text.h"
 #include "directory/station_key.h"
-#include "directory/thread_signals.h"
+#include "process/thread_signals.h"
 #include "http/http_error.h"
 
 namespace tavimo {

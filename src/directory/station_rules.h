@@ -1,7 +1,7 @@
 // The rule step of a headline merge: what the merge asks of the event rules for each line.
 // The main window implements it over its rule list; tests implement it with a log.
 // Tested through tests/directory/merge_test.cpp; EndMerge through
-// tests/events_core/merge_notices_test.cpp.
+// tests/events/merge_notices_test.cpp.
 #pragma once
 
 namespace tavimo {

@@ -1,6 +1,6 @@
 // ApplyEvents: the rule actions for one station of a merge (notify once, start or stop
 // automatic recordings), and the byte cut of the balloon's texts.
-// Tested by tests/events_core/apply_events_test.cpp.
+// Tested by tests/events/apply_events_test.cpp.
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // balloon, task-bar flash, alert player, recorder, status bar). ApplyEvents calls it on the
 // download thread with the station table and the rule list locked, so nothing here may wait
 // for the user-interface thread: requests for it are posted with copies of their data.
-// Tested through tests/events_core/apply_events_test.cpp.
+// Tested through tests/events/apply_events_test.cpp.
 #pragma once
 
 #include <string>

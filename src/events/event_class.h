@@ -1,6 +1,6 @@
 // TEventClass: one event rule, a standing instruction of the user ("when field From of a
 // station contains Substr, do these things"). Plain data; strings are CP932 bytes.
-// Tested through tests/events_core/events_ini_test.cpp and event_list_test.cpp.
+// Tested through tests/events/events_ini_test.cpp and event_list_test.cpp.
 #pragma once
 
 #include <cstdint>

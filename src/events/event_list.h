@@ -3,7 +3,7 @@
 // the merge (download thread) and row painting read it; a condition is compiled before the
 // lock is taken, so a change holds the lock only to swap entries. All patterns' automata
 // share one state budget, which matching under the rule lock may empty as one cache.
-// Tested by tests/events_core/event_list_test.cpp and event_concurrency_test.cpp.
+// Tested by tests/events/event_list_test.cpp and event_concurrency_test.cpp.
 #pragma once
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // Events.ini on disk: read once at start, written once at the end through a temporary file
 // beside the file written (a link's target) that is renamed over it, so a failed write loses
 // nothing; content that is no rule is kept once in Events.ini.bak.
-// Tested by tests/events_core/event_store_test.cpp.
+// Tested by tests/events/event_store_test.cpp.
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // Events.ini as text: the canonical form the rules are saved in, and the reading rules of
 // such files (trimming, comments, first key and first section win, integer forms).
-// Tested by tests/events_core/events_ini_test.cpp.
+// Tested by tests/events/events_ini_test.cpp.
 #pragma once
 
 #include <cstdint>

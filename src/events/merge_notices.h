@@ -1,6 +1,6 @@
 // TMergeNotices: the notifications one merge asks for, gathered so that a rule matching
 // thousands of stations shows a few balloons and one count, flashes and sounds once.
-// Tested by tests/events_core/merge_notices_test.cpp.
+// Tested by tests/events/merge_notices_test.cpp.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // The colours of Events.ini (0x00BBGGRR, red in the low byte) as Qt colours and back.
-// Tested by tests/events/event_painter_test.cpp.
+// Tested by tests/events/qt/event_painter_test.cpp.
 #pragma once
 
 #include <QColor>

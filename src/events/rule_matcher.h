@@ -1,7 +1,7 @@
 // TRuleMatcher: a rule's condition ready to test. A pattern is compiled once, when the rule
 // is read or edited, into a matcher of its own (CR LF lines, no fuzzy or synonym
 // expansion), so a merge never compiles.
-// Tested by tests/events_core/rule_matcher_test.cpp.
+// Tested by tests/events/rule_matcher_test.cpp.
 #pragma once
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // PreviewRule: the editor's preview of a rule as it stands in the controls: how many
 // stations on the air match it and the first few of their names, or its pattern's error.
 // It reads the station table only when the lock is free at once (never waiting for a merge)
-// and does not touch the rule list. Tested by tests/events_core/rule_preview_test.cpp.
+// and does not touch the rule list. Tested by tests/events/rule_preview_test.cpp.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // TREStateBudget: one bound on the state caches of many automata built on demand (a rule
 // list's patterns), emptied as one cache when full. Tested by
-// tests/regex/re_state_budget_test.cpp and tests/events_core/event_list_test.cpp.
+// tests/regex/re_state_budget_test.cpp and tests/events/event_list_test.cpp.
 #pragma once
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 
 #include <QUrl>
 
-#include "stationlist/qt_text.h"
+#include "text/qt/qt_text.h"
 
 namespace tavimo {
 

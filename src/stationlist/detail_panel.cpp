@@ -2,7 +2,7 @@
 #include "stationlist/detail_panel.h"
 
 #include "directory/station.h"
-#include "stationlist/qt_text.h"
+#include "text/qt/qt_text.h"
 
 namespace tavimo {
 

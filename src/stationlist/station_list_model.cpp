@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "stationlist/column.h"
-#include "stationlist/qt_text.h"
+#include "text/qt/qt_text.h"
 
 namespace tavimo {
 namespace {

@@ -3,7 +3,7 @@
 // and last row), and Return, Enter or a double click on a row ask for that row to play. The
 // context menu (the Menu key, Shift+F10 or a right click) sorts by a column as a click on
 // its header does, so the keyboard reaches the sort too.
-// Tested by tests/stationlist/station_list_view_test.cpp and tests/app/form1_test.cpp.
+// Tested by tests/stationlist/station_list_view_test.cpp and tests/app/window/form1_test.cpp.
 #pragma once
 
 #include <QTableView>

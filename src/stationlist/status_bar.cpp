@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "stationlist/qt_text.h"
+#include "text/qt/qt_text.h"
 #include "stationlist/station_values.h"
 
 namespace tavimo {

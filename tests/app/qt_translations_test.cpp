@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "app/window_fixture.h"
-#include "events/event_dlg.h"
+#include "events/qt/event_dlg.h"
 #include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"
 #include "fixtures/read_fixture.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "app/session.h"
 
 namespace tavimo::testing {

@@ -18,7 +18,7 @@
 #include "fixtures/headline_server.h"
 #include "fixtures/read_fixture.h"
 #include "headline_builder.h"
-#include "http/headline_settings.h"
+#include "directory/headline_settings.h"
 #include "test_list_window.h"
 
 namespace tavimo {

@@ -6,7 +6,7 @@
 
 #include "fixtures/content_encoding.h"
 #include "fixtures/headline_server.h"
-#include "http/headline_settings.h"
+#include "directory/headline_settings.h"
 #include "http/http_client.h"
 #include "http/http_error.h"
 

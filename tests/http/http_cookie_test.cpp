@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/headline_server.h"
-#include "http/headline_settings.h"
+#include "directory/headline_settings.h"
 #include "http/http_client.h"
 #include "http_test_support.h"
 

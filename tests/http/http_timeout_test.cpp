@@ -6,7 +6,7 @@
 #include <future>
 
 #include "fixtures/headline_server.h"
-#include "http/headline_settings.h"
+#include "directory/headline_settings.h"
 #include "http_test_support.h"
 
 namespace tavimo {

@@ -11,7 +11,7 @@
 
 #include "stationlist/browser_target.h"
 #include "stationlist/detail_panel.h"
-#include "stationlist/qt_text.h"
+#include "text/qt/qt_text.h"
 #include "text/cp932_convert.h"
 
 namespace tavimo {

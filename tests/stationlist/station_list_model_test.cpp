@@ -13,7 +13,7 @@
 #include "station_fixture.h"
 #include "stationlist/column.h"
 #include "stationlist/compare_stations.h"
-#include "stationlist/qt_text.h"
+#include "text/qt/qt_text.h"
 #include "stationlist/station_list_model.h"
 #include "text/cp932_convert.h"
 

@@ -1,9 +1,0 @@
-// The player interface forwards to the service.
-#include "app/mpris_player_adaptor.h"
-
-namespace tavimo {
-
-TMprisPlayerAdaptor::TMprisPlayerAdaptor(TMprisService* service)
-    : QDBusAbstractAdaptor(service), service_(service) {}
-
-}  // namespace tavimo

@@ -1,0 +1,106 @@
+// Reading Settings.ini.
+#include "app/program/program_settings.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace tavimo {
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path SettingsFileName(const std::filesystem::path& program_folder) {
+  return program_folder / "Settings.ini";
+}
+
+TProgramSettings ParseProgramSettings(std::string_view text) {
+  TProgramSettings settings;
+  std::optional<std::string> endpoint, pass, reconnect;
+  enum class Section { Other, Message, Recording } section = Section::Other;
+  bool message_seen = false, recording_seen = false;  // a later section of a name adds nothing
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = Trimmed(line);
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[') {
+      const auto close = line.find(']');
+      const std::string_view name = close != std::string_view::npos ? Trimmed(line.substr(1, close - 1))
+                                                                    : std::string_view{};
+      section = Section::Other;
+      if (SameName(name, "Message")) {
+        if (!message_seen) section = Section::Message;
+        message_seen = true;
+      } else if (SameName(name, "Recording")) {
+        if (!recording_seen) section = Section::Recording;
+        recording_seen = true;
+      }
+      continue;
+    }
+    const auto equals = line.find('=');
+    if (section == Section::Other || equals == std::string_view::npos) continue;
+    const std::string_view key = Trimmed(line.substr(0, equals));
+    std::string_view value = Trimmed(line.substr(equals + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
+    std::optional<std::string>* slot = nullptr;
+    if (section == Section::Message && SameName(key, "Endpoint")) slot = &endpoint;
+    if (section == Section::Message && SameName(key, "Pass")) slot = &pass;
+    if (section == Section::Recording && SameName(key, "Reconnect")) slot = &reconnect;
+    if (slot != nullptr && !*slot) *slot = std::string(value);
+  }
+  if (endpoint) settings.Message.Endpoint = *endpoint;
+  if (pass) settings.Message.Pass = *pass;
+  if (reconnect) {
+    // An INI number: its leading digits, 0 when there are none.
+    const std::size_t digits = reconnect->find_first_not_of("0123456789");
+    settings.RecordingReconnect = reconnect->substr(0, digits).find_first_not_of('0') != std::string::npos;
+  }
+  return settings;
+}
+
+TProgramSettings ReadProgramSettings(const std::filesystem::path& file, std::string& error) {
+  std::error_code status_error;
+  const auto status = std::filesystem::status(file, status_error);
+  if (status.type() == std::filesystem::file_type::not_found) return {};
+  if (std::filesystem::is_directory(status)) {
+    error = "Settings.ini を読めません: " + file.string() + ": " + std::strerror(EISDIR);
+    return {};
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in.is_open()) {
+    error = "Settings.ini を読めません: " + file.string() + ": " + std::strerror(errno);
+    return {};
+  }
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    error = "Settings.ini を読めません: " + file.string();
+    return {};
+  }
+  return ParseProgramSettings(text);
+}
+
+}  // namespace tavimo

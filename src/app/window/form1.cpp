@@ -1,0 +1,551 @@
+// TForm1's life (creation, first show, the end), its timers, the merge's synchronized
+// steps and rule actions, the selection and sort handlers, the player and recorder buttons
+// and the commands.
+#include "app/window/form1.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMetaObject>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QThread>
+#include <QUrl>
+#include <future>
+#include <mutex>
+#include <optional>
+
+#include "app/window/copy_select_dlg.h"
+#include "app/browser/desktop_browser.h"
+#include "app/notices/desktop_notifier.h"
+#include "app/notices/history_dlg.h"
+#include "app/mpris/mpris_service.h"
+#include "app/search/query_dlg.h"
+#include "app/recordings/recordings_dlg.h"
+#include "app/about/send_msg_dlg.h"
+#include "app/window/station_copy.h"
+#include "app/tavimo_application.h"
+#include "app/about/version_dlg.h"
+#include "audio/media_player_handoff.h"
+#include "events/apply_events.h"
+#include "events/qt/event_dlg.h"
+#include "events/qt/event_painter.h"
+#include "stationlist/browser_target.h"
+#include "stationlist/compare_stations.h"
+
+namespace tavimo {
+namespace {
+
+// A tool button's down state set from code, without running its handler.
+void SetDown(QAbstractButton* button, bool down) {
+  const QSignalBlocker quiet(button);
+  button->setChecked(down);
+}
+
+// The author's site: a reserved domain, as the project publishes no page.
+constexpr const char* kAuthorSite = "https://tavimo.invalid/";
+
+constexpr int kBalloonMs = 10000;  // how long a rule's balloon stays
+
+}  // namespace
+
+TForm1::TForm1(TSession& session, QWidget* parent)
+    : QMainWindow(parent),
+      session_(session),
+      table_(session.Table()),
+      rule_actions_(*this, session.Table(), session.Recorder(), session.History(),
+                    session.DiskGuard()) {
+  CreateComponents();
+  ConnectComponents();
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  // A merge may wait for a step of this window: it ends while the widgets still exist.
+  session_.DetachWindow();
+  session_.Recorder().SetFailureReport(nullptr);
+  if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
+    application->OnException = nullptr;
+}
+
+void TForm1::ConnectComponents() {
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+  connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
+  connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TForm1::OnSelectionChanged);
+  connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          &TForm1::ListView1ColumnClick);
+  connect(ListView1, &TStationListView::SortRequested, this, &TForm1::ListView1ColumnClick);
+  connect(ListView1, &TStationListView::PlayRowRequested, this, &TForm1::ListView1PlayRow);
+  // toggled, so that a screen reader's toggle action runs the handler as a click does; the
+  // state set from code goes through SetDown, which runs none.
+  connect(ToolPlay, &QToolButton::toggled, this, &TForm1::ToolPlayClick);
+  connect(ToolRecord, &QToolButton::toggled, this, &TForm1::ToolRecordClick);
+  connect(ToolWMPPlay, &QToolButton::clicked, this, &TForm1::ToolWMPPlayClick);
+  connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
+  TStreamPlayer& player = session_.Player();
+  connect(&player, &TStreamPlayer::StateChanged, this, [this, &player](TPlayState state) {
+    // While a stream opens the button stays down; pressing it again gives up.
+    const QString connecting = state == TPlayState::Connecting ? QStringLiteral("接続中…") : QString();
+    ToolPlay->setToolTip(connecting);
+    ToolPlay->setAccessibleDescription(connecting);
+    // A failed open leaves nothing sounding: the button comes up with the mark.
+    if (state == TPlayState::Idle && player.PlayingKey().empty()) SetDown(ToolPlay, false);
+    if (state != TPlayState::Idle) SetDown(ToolPlay, true);  // started from the session bus too
+    ListModel1->SetPlayingKey(player.PlayingKey());
+  });
+  connect(&player, &TStreamPlayer::Failed, this, &TForm1::ApplicationEvents1Exception);
+  connect(Panel4, &TBrowserPane::Failed, this, &TForm1::ApplicationEvents1Exception);
+  // The player's "受信待ち…" and "再接続中… (n)" hold the last panel while they last; a
+  // failure shown since then stays.
+  connect(&player, &TStreamPlayer::StatusText, this, [this, shown = QString()](const QString& text) mutable {
+    if (!text.isEmpty() || StatusBar2->Panel(TStatusBar::kPanelCount - 1)->text() == shown) {
+      StatusBar2->ShowFailure(text);
+    }
+    shown = text;
+  });
+  // From a recording's thread; the receiver is cleared before this window goes.
+  session_.Recorder().SetFailureReport([this](std::string message) {
+    QMetaObject::invokeMethod(this, [this, message = std::move(message)] {
+      ApplicationEvents1Exception(QString::fromStdString(message));
+    }, Qt::QueuedConnection);
+  });
+
+  const TMainActions& a = *Actions;
+  connect(a.ActionExit, &QAction::triggered, this, &TForm1::ActionExitExecute);
+  connect(a.ActionEvent, &QAction::triggered, this, &TForm1::ActionEventExecute);
+  connect(a.ActionSearch, &QAction::triggered, this, &TForm1::ActionSearchExecute);
+  connect(a.ActionSelectedCopy, &QAction::triggered, this, &TForm1::ActionSelectedCopyExecute);
+  connect(a.ActionSelectedSuperCopy, &QAction::triggered, this,
+          &TForm1::ActionSelectedSuperCopyExecute);
+  connect(Panel1->C1, &QAction::triggered, this, &TForm1::C1Click);
+  connect(a.ActionRefresh, &QAction::triggered, this, &TForm1::ActionRefreshExecute);
+  connect(a.ActionBrowserONOFF, &QAction::triggered, this, &TForm1::ActionBrowserONOFFExecute);
+  connect(a.ActionGotoNetradi, &QAction::triggered, this, &TForm1::ActionGotoNetradiExecute);
+  connect(a.ActionViewSource, &QAction::triggered, this, &TForm1::ActionViewSourceExecute);
+  connect(a.ActionGotoHomepage, &QAction::triggered, this, &TForm1::ActionGotoHomepageExecute);
+  connect(a.ActionHistory, &QAction::triggered, this, &TForm1::ActionHistoryExecute);
+  connect(a.ActionRecordings, &QAction::triggered, this, &TForm1::ActionRecordingsExecute);
+  connect(a.ActionSendMail, &QAction::triggered, this, &TForm1::ActionSendMailExecute);
+  connect(a.ActionVersion, &QAction::triggered, this, &TForm1::ActionVersionExecute);
+  if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
+    application->OnException = [this](const QString& message) { ApplicationEvents1Exception(message); };
+}
+
+void TForm1::FormCreate() {
+  session_.AttachWindow(*this, *this);
+  TrackBar1Change(TrackBar1->value());
+  Panel4->SetHomePage(QUrl(QString::fromStdString(session_.Options().TopPageUrl())));
+  Panel4->Navigate(QStringLiteral("about:blank"));
+  ListModel1->SetRowPainter(
+      std::make_unique<TEventPainter>(session_.Rules(), [this](const std::string& message) {
+        ApplicationEvents1Exception(QString::fromStdString(message));
+      }));
+  for (const std::string& error : session_.StartErrors())
+    ApplicationEvents1Exception(QString::fromStdString(error));
+  TrayIcon1->show();
+  for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4}) timer->start();
+  Mpris = new TMprisService(session_, {[this] { return selected_key_; },
+                                       [this] { return TrackBar1->value(); },
+                                       [this](int volume) { TrackBar1->setValue(volume); },
+                                       [this] { BringToFront(); }, [this] { close(); }},
+                            this);
+  Mpris->setObjectName(QStringLiteral("Mpris"));
+  Mpris->Register();  // without a session bus the program runs without it
+}
+
+void TForm1::BringToFront() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) Timer1Timer();  // FormShow: the first list without waiting
+}
+
+void TForm1::EndBegins() {
+  ending_ = true;
+  for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4}) timer->stop();
+  setEnabled(false);  // screen readers' actions too
+  TrayIcon1->hide();
+}
+
+void TForm1::RepaintList() { ListModel1->Repaint(); }
+
+// --- synchronized steps
+
+void TForm1::Synchronize(const std::function<void()>& step) {
+  if (QThread::currentThread() == thread()) {
+    step();
+    return;
+  }
+  // A step that is dropped unrun (the window gone) breaks the promise instead of hanging.
+  auto task = std::make_shared<std::packaged_task<void()>>([&step] { step(); });
+  std::future<void> done = task->get_future();
+  QMetaObject::invokeMethod(this, [task] { (*task)(); }, Qt::QueuedConnection);
+  done.get();  // rethrows what the step threw
+}
+
+void TForm1::HideRows() {
+  scroll_before_merge_ = {ListView1->horizontalScrollBar()->value(),
+                          ListView1->verticalScrollBar()->value()};
+  ListModel1->HideRows();
+  ListView1->setUpdatesEnabled(false);
+}
+
+void TForm1::ForgetSelection(const TLadioClass* removed) {
+  if (selected_station_ != removed) return;
+  selected_station_ = nullptr;
+  selected_key_.clear();
+  // What plays goes on, and the button stays down so that releasing it stops the sound.
+  const TStreamPlayer& player = session_.Player();
+  if (player.State() == TPlayState::Idle && player.PlayingKey().empty()) SetDown(ToolPlay, false);
+}
+
+void TForm1::RestoreRows() {
+  {
+    std::lock_guard lock(table_.Mutex());  // free: the merge waits for this step unlocked
+    ListModel1->RestoreRows();
+  }
+  ListView1->clearSelection();
+  // Without a selection to bring back into sight, the user's place in the list stays. The
+  // scroll bars get the new rows' range first, or the old place would be cut to the top.
+  ListView1->doItemsLayout();
+  ListView1->horizontalScrollBar()->setValue(scroll_before_merge_.x());
+  if (selected_key_.empty()) ListView1->verticalScrollBar()->setValue(scroll_before_merge_.y());
+  ListView1->setUpdatesEnabled(true);
+}
+
+void TForm1::SortList() {
+  {
+    std::lock_guard lock(table_.Mutex());
+    SortStations(table_, sort_column_, sort_direction_);
+  }
+  ShowSortedRows();  // the merge's next step puts the highlight back
+}
+
+void TForm1::ShowSortedRows() {
+  // The highlight stood on a row number that now holds another station: it is dropped
+  // without a selection change (the selected station has not changed).
+  ListView1->selectionModel()->reset();
+  ListModel1->Repaint();
+}
+
+void TForm1::ReselectStation() {
+  int row = -1;
+  {
+    std::lock_guard lock(table_.Mutex());
+    if (!selected_key_.empty()) row = table_.IndexOf(selected_key_);
+  }
+  if (row >= 0) SelectRow(row);
+}
+
+void TForm1::SelectRow(int row) {
+  const QModelIndex index = ListModel1->index(row, 0);
+  ListView1->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ListView1->scrollTo(index);
+}
+
+bool TForm1::SelectStationByKey(const std::string& key) {
+  int row = -1;
+  {
+    std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+    if (lock.owns_lock()) row = table_.IndexOf(key);
+  }
+  // While a merge hides the rows there is no row to select.
+  if (row < 0 || row >= ListModel1->rowCount()) return false;
+  SelectRow(row);
+  activateWindow();
+  ListView1->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+void TForm1::ShowLastUpdate() { StatusBar2->ShowLastUpdate(); }
+void TForm1::ShowRefreshFailure(const std::string& reason) {
+  StatusBar2->ShowRefreshFailure(QString::fromStdString(reason));
+}
+
+void TForm1::ApplyEvents(TGetListThread& thread, TLadioClass& station) {
+  tavimo::ApplyEvents(session_.Rules(), rule_actions_, thread.AlertSoundPath, station,
+                      &thread.TerminatedFlag());
+}
+
+void TForm1::EndMerge() { rule_actions_.EndMerge(); }
+
+// --- list and status bar
+
+void TForm1::Timer1Timer() {
+  if (!ending_) session_.Refresh().Timer1Timer();
+}
+void TForm1::Timer2Timer() { Panel4->AutoRefresh(); }
+void TForm1::Timer4Timer() {
+  UpdateStatus();
+  FollowRecordings();
+}
+
+void TForm1::FollowRecordings() {
+  // 録音 and the rows' marks follow the recorders, which end on their own.
+  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+  if (!lock.owns_lock()) return;  // a merge: the next tick
+  if (!record_pending_key_.empty()) {
+    const int row = table_.IndexOf(record_pending_key_);
+    if (row < 0) {
+      record_pending_key_.clear();
+      ApplicationEvents1Exception(QStringLiteral("録音を始められません: 局が一覧にありません"));
+    } else if (!RecordingEnding(table_.Record(row))) {
+      TLadioClass* station = &table_.Record(row);
+      record_pending_key_.clear();
+      lock.unlock();  // the start waits unlocked; no merge step runs before it locks again
+      tavimo::ToolRecordClick(session_.Recorder(), true, station, table_.Mutex(), {});
+      lock.lock();
+    }
+  }
+  std::vector<std::string> recording = RecordingKeys();
+  if (recording != recording_keys_) {
+    recording_keys_ = std::move(recording);
+    ListModel1->Repaint();
+  }
+  if (selected_station_ != nullptr)
+    SetDown(ToolRecord, selected_station_->IsRecording() || record_pending_key_ == selected_key_);
+}
+
+std::vector<std::string> TForm1::RecordingKeys() const {
+  std::vector<std::string> recording;
+  for (int row = 0; row < table_.Count(); ++row)
+    if (table_.Record(row).IsRecording()) recording.push_back(table_.Key(row));
+  return recording;
+}
+
+void TForm1::UpdateStatus() { StatusBar2->UpdateStatus(table_); }
+
+void TForm1::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  // The list reports every row whose state changed, the one that lost the selection first.
+  for (const QItemSelection* change : {&deselected, &selected}) {
+    int last = -1;
+    for (const QModelIndex& index : change->indexes()) {
+      if (index.row() == last) continue;
+      last = index.row();
+      ListView1SelectItem(last);
+    }
+  }
+}
+
+void TForm1::ListView1SelectItem(int row) {
+  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+  if (!lock.owns_lock() || row < 0 || row >= table_.Count()) return;
+  TLadioClass& station = table_.Record(row);
+  const std::string key = table_.Key(row);
+  // What the panel shows is copied under the lock and laid out after it.
+  std::vector<std::string> fields = station.Fields;
+  const QString page = BrowserTarget(station.FieldValue("URL"));
+  const bool recording = station.IsRecording();
+  lock.unlock();
+  Panel1->ShowStation(std::move(fields));
+  if (key != selected_key_ && !Panel4->isHidden()) Panel4->Navigate(page);
+  selected_key_ = key;
+  selected_station_ = &station;
+  SetDown(ToolRecord, recording);
+}
+
+void TForm1::ListView1ColumnClick(int column) {
+  sort_direction_ = column == sort_column_ ? -sort_direction_ : 1;
+  sort_column_ = column;
+  // During a merge the table is busy; the merge's own sort applies the new order.
+  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  SortStations(table_, sort_column_, sort_direction_);
+  lock.unlock();
+  ShowSortedRows();
+  ReselectStation();
+}
+
+void TForm1::ApplicationEvents1Exception(const QString& message) {
+  StatusBar2->ShowFailure(message);
+}
+
+// --- player, recorder and sounds
+
+void TForm1::ToolPlayClick() {
+  const bool down = ToolPlay->isChecked();
+  // The player gets a copy of the fields, so the merge is not held up. A click during a
+  // merge is not taken.
+  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+  TStreamPlayer& player = session_.Player();
+  if (!lock.owns_lock()) {
+    SetDown(ToolPlay, player.State() != TPlayState::Idle || !player.PlayingKey().empty());
+    return;
+  }
+  TLadioClass selected;
+  const bool has_selection = selected_station_ != nullptr;
+  if (has_selection) selected.Fields = selected_station_->Fields;
+  lock.unlock();
+  SetDown(ToolPlay, player.ToolPlayClick(down, has_selection ? &selected : nullptr, selected_key_));
+  ListModel1->SetPlayingKey(player.PlayingKey());
+}
+
+void TForm1::ListView1PlayRow(int row) {
+  {
+    std::unique_lock lock(table_.Mutex(), std::try_to_lock);  // not during a merge
+    if (!lock.owns_lock() || row < 0 || row >= table_.Count() || table_.Key(row) != selected_key_)
+      return;
+  }
+  if (session_.Player().Sounds(selected_key_)) return;
+  SetDown(ToolPlay, true);
+  ToolPlayClick();
+}
+
+void TForm1::ToolRecordClick() {
+  const bool down = ToolRecord->isChecked();
+  record_pending_key_.clear();
+  if (down && selected_station_ != nullptr) {
+    std::lock_guard lock(table_.Mutex());
+    if (RecordingEnding(*selected_station_)) {
+      // Released and pressed again while the old recording still ends: the new one follows.
+      record_pending_key_ = selected_key_;
+      ApplicationEvents1Exception(QStringLiteral("前の録音が終わってから録音を始めます"));
+      return;
+    }
+  }
+  // The recorder locks the table only while it reads the station; a merge holds the lock
+  // for its own changes alone and never waits for this thread meanwhile.
+  SetDown(ToolRecord, tavimo::ToolRecordClick(session_.Recorder(), ToolRecord->isChecked(),
+                                             selected_station_, table_.Mutex(), [this] {
+                                               // A recording that ends before the next tick
+                                               // still has its mark taken down there.
+                                               std::lock_guard lock(table_.Mutex());
+                                               recording_keys_ = RecordingKeys();
+                                               RepaintList();
+                                             }));
+}
+
+void TForm1::ToolWMPPlayClick() {
+  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  const std::string failure = tavimo::ToolWMPPlayClick(selected_station_);
+  lock.unlock();
+  if (!failure.empty()) ApplicationEvents1Exception(QString::fromStdString(failure));
+}
+
+void TForm1::TrackBar1Change(int position) { session_.Player().TrackBar1Change(position); }
+
+void TForm1::MediaPlay(const QString& sound_path) {
+  session_.AlertPlayer().MediaPlay(sound_path.toStdString());
+}
+
+void TForm1::ShowBalloon(const QString& title, const QString& text) {
+  // A balloon still on screen is replaced by the new one. A time-out of 0 would mean one
+  // that never closes.
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
+  } else {
+    // No tray to hold a balloon (GNOME, many Wayland desktops): the desktop's notifications.
+    if (Notifier == nullptr)
+      Notifier = new TDesktopNotifier([this](const QString& failure) { ApplicationEvents1Exception(failure); },
+                                      this);
+    Notifier->Show(title, text, kBalloonMs);
+  }
+  emit BalloonShown(title, text);
+}
+
+void TForm1::FlashTaskBar() { QApplication::alert(this, 5000); }
+
+// --- commands
+
+void TForm1::ActionExitExecute() { close(); }
+// The modal dialogs open with show(), not exec(): the command returns at once, so that a
+// screen reader's press of it is answered while the dialog is open, and the program can
+// still end then.
+void TForm1::ActionEventExecute() {
+  if (EventDlg == nullptr) {
+    EventDlg = new TEventDlg(session_.Rules(), table_, [this] { RepaintList(); }, this);
+    EventDlg->setModal(true);
+  }
+  EventDlg->show();
+  EventDlg->raise();
+  EventDlg->activateWindow();
+}
+void TForm1::ActionSearchExecute() {
+  if (QueryDlg == nullptr)
+    QueryDlg = new TQueryDlg(table_, [this](const std::string& key) { SelectStationByKey(key); }, this);
+  QueryDlg->show();
+  QueryDlg->raise();
+  QueryDlg->activateWindow();
+}
+void TForm1::ActionSelectedCopyExecute() {
+  std::optional<std::vector<std::string>> fields = SelectedRowFields(*ListView1, table_);
+  if (!fields) {
+    ShowNoStationSelected(this);
+    return;
+  }
+  if (CopySelectDlg == nullptr) {
+    CopySelectDlg = new TCopySelectDlg(this);
+    CopySelectDlg->setModal(true);
+  }
+  CopySelectDlg->SetFieldList(std::move(*fields));
+  CopySelectDlg->show();
+  CopySelectDlg->raise();
+  CopySelectDlg->activateWindow();
+}
+void TForm1::ActionSelectedSuperCopyExecute() {
+  const std::optional<std::vector<std::string>> fields = SelectedRowFields(*ListView1, table_);
+  if (!fields) {
+    ShowNoStationSelected(this);
+    return;
+  }
+  PutOnClipboard(CopyAllText(*fields));
+}
+void TForm1::C1Click() { PutOnClipboard(DetailRowsText(*Panel1)); }
+void TForm1::ActionRefreshExecute() { Timer1Timer(); }
+void TForm1::ActionHistoryExecute() {
+  if (HistoryDlg == nullptr) {
+    HistoryDlg = new THistoryDlg(session_.History(),
+                                 [this](const std::string& key) { return SelectStationByKey(key); }, this);
+    connect(this, &TForm1::HistoryChanged, HistoryDlg, &THistoryDlg::Reload);
+  }
+  HistoryDlg->show();
+  HistoryDlg->raise();
+  HistoryDlg->activateWindow();
+}
+void TForm1::ActionRecordingsExecute() {
+  if (RecordingsDlg == nullptr) RecordingsDlg = new TRecordingsDlg(table_, session_.Recorder(), this);
+  RecordingsDlg->show();
+  RecordingsDlg->raise();
+  RecordingsDlg->activateWindow();
+}
+void TForm1::ActionBrowserONOFFExecute() {
+  // The page goes first, with its sounds and scripts, whether the pane hides or shows. The
+  // splitter's bar hides and shows with the pane.
+  Panel4->Navigate(QStringLiteral("about:blank"));
+  Panel4->setVisible(Panel4->isHidden());
+}
+void TForm1::ActionGotoNetradiExecute() {
+  const QString failure = OpenInDesktopBrowser(QString::fromStdString(session_.Options().TopPageUrl()));
+  if (!failure.isEmpty()) ApplicationEvents1Exception(failure);
+}
+void TForm1::ActionViewSourceExecute() {
+  const QString failure = OpenInDesktopBrowser(QString::fromStdString(session_.Options().HeadlineUrl()));
+  if (!failure.isEmpty()) ApplicationEvents1Exception(failure);
+}
+void TForm1::ActionGotoHomepageExecute() {
+  const QString failure = OpenInDesktopBrowser(QString::fromLatin1(kAuthorSite));
+  if (!failure.isEmpty()) ApplicationEvents1Exception(failure);
+}
+
+void TForm1::ActionSendMailExecute() {
+  if (SendMsgDlg == nullptr) {
+    SendMsgDlg = new TSendMsgDlg(session_.Settings().Message, this);
+    connect(SendMsgDlg, &TSendMsgDlg::Failed, this, &TForm1::ApplicationEvents1Exception);
+  }
+  SendMsgDlg->show();
+}
+void TForm1::ActionVersionExecute() {
+  if (VersionDlg == nullptr) VersionDlg = new TVersionDlg(this);
+  VersionDlg->show();
+}
+
+}  // namespace tavimo

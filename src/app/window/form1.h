@@ -1,0 +1,192 @@
+// TForm1, the main window: the list, the detail panel, the tool bar, the status bar, the
+// timers and the tray icon over the parts of a TSession, and the list window the merge
+// drives. Its layout is built in form1_layout.cpp; the commands live in main_actions.cpp.
+// Tested by tests/app/window/form1_test.cpp, form1_rules_test.cpp and the end-to-end scripts.
+#pragma once
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QSlider>
+#include <QSplitter>
+#include <QSystemTrayIcon>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/browser/browser_pane.h"
+#include "app/window/main_actions.h"
+#include "app/notices/rule_actions.h"
+#include "app/session.h"
+#include "app/session_window.h"
+#include "audio/qt/record_button.h"
+#include "audio/qt/xy_graph.h"
+#include "directory/station_rules.h"
+#include "stationlist/detail_panel.h"
+#include "stationlist/station_delegate.h"
+#include "stationlist/station_list_model.h"
+#include "stationlist/station_list_view.h"
+#include "stationlist/status_bar.h"
+
+namespace tavimo {
+
+class TEventDlg;
+class TCopySelectDlg;
+class TDesktopNotifier;
+class THistoryDlg;
+class TMprisService;
+class TQueryDlg;
+class TRecordingsDlg;
+class TSendMsgDlg;
+class TVersionDlg;
+
+class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
+  Q_OBJECT
+
+ public:
+  // The window over `session`'s parts; the session outlives it.
+  explicit TForm1(TSession& session, QWidget* parent = nullptr);
+  ~TForm1() override;  // FormDestroy
+
+  // What the window shows and acts on; for its tests.
+  const TStationListModel& ListModel() const { return *ListModel1; }
+  const TLadioClass* SelectedStation() const { return selected_station_; }
+  const std::string& SelectedKey() const { return selected_key_; }
+  int SortColumn() const { return sort_column_; }
+  int SortDirection() const { return sort_direction_; }
+
+  // Selects the row of the station with `key` (letter case ignored), scrolls it into sight
+  // and gives the list the focus; false when the station is not listed (or a merge runs).
+  bool SelectStationByKey(const std::string& key);
+
+  // --- TSessionWindow
+  void EndBegins() override;
+
+  // --- TListWindow: the merge's synchronized steps
+  void Synchronize(const std::function<void()>& step) override;
+  void HideRows() override;
+  void ForgetSelection(const TLadioClass* removed) override;
+  void RestoreRows() override;
+  void SortList() override;
+  void ReselectStation() override;
+  void ShowLastUpdate() override;
+  void ShowRefreshFailure(const std::string& reason) override;
+
+  // --- TStationRules: the merge's rule step
+  void ApplyEvents(TGetListThread& thread, TLadioClass& station) override;
+  void EndMerge() override;
+
+ public slots:
+  void Timer1Timer();
+  void Timer2Timer();
+  void Timer4Timer();
+  void UpdateStatus();
+  void ListView1SelectItem(int row);
+  void ListView1ColumnClick(int column);
+  // Return or a double click on a row: plays it as 再生 does; a station that already
+  // plays (or opens) goes on.
+  void ListView1PlayRow(int row);
+  void ApplicationEvents1Exception(const QString& message);
+
+  void ToolPlayClick();
+  void ToolRecordClick();
+  void ToolWMPPlayClick();
+  void TrackBar1Change(int position);
+  void MediaPlay(const QString& sound_path);
+  // A rule's balloon; it closes by itself after 10 s.
+  void ShowBalloon(const QString& title, const QString& text);
+  void FlashTaskBar();
+  // Shows the window in front, out of the task bar if it was minimised.
+  void BringToFront();
+
+  void ActionExitExecute();
+  void ActionEventExecute();
+  void ActionSearchExecute();
+  void ActionSelectedCopyExecute();
+  void ActionSelectedSuperCopyExecute();
+  void C1Click();
+  void ActionRefreshExecute();
+  void ActionHistoryExecute();
+  void ActionRecordingsExecute();
+  void ActionBrowserONOFFExecute();
+  void ActionGotoNetradiExecute();
+  void ActionViewSourceExecute();
+  void ActionGotoHomepageExecute();
+  void ActionSendMailExecute();
+  void ActionVersionExecute();
+
+ signals:
+  // Each rule's balloon as it is shown: in the tray, or as a desktop notification where
+  // there is no tray (the test platform has none).
+  void BalloonShown(const QString& title, const QString& text);
+  // New lines in the on-air history.
+  void HistoryChanged();
+
+ protected:
+  void showEvent(QShowEvent* event) override;  // FormShow
+
+ private:
+  // After the table's order changed: the rows read again and the old highlight dropped.
+  void ShowSortedRows();
+  void SelectRow(int row);  // highlighted, current and in sight
+  void CreateComponents();  // form1_layout.cpp
+  void ConnectComponents();
+  void FormCreate();
+  void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+  void RepaintList();
+  void FollowRecordings();
+  std::vector<std::string> RecordingKeys() const;  // the recording rows; the table is held
+
+  TSession& session_;
+  TStationTable& table_;
+  TRuleActions rule_actions_;
+
+  TLadioClass* selected_station_ = nullptr;
+  std::string selected_key_;
+  int sort_column_ = 0;
+  int sort_direction_ = 1;
+  bool ending_ = false;
+  // The station whose 録音 was pressed while its previous recording was still ending; the
+  // new recording starts at the first tick after that one has ended.
+  std::string record_pending_key_;
+  std::vector<std::string> recording_keys_;  // the rows marked as recording at the last tick
+  QPoint scroll_before_merge_;  // the list's scroll bars when a merge hid its rows
+
+  // --- components; every one is a child of the window
+  std::unique_ptr<TMainActions> Actions;  // its QActions are children of the window
+  QSplitter* Splitter1 = nullptr;
+  QWidget* Panel3 = nullptr;
+  QMenuBar* ActionMainMenuBar1 = nullptr;
+  QSplitter* Splitter3 = nullptr;
+  TStationListView* ListView1 = nullptr;
+  TStationListModel* ListModel1 = nullptr;
+  TStationDelegate* ListDelegate = nullptr;
+  TBrowserPane* Panel4 = nullptr;
+  TDetailPanel* Panel1 = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QToolButton* ToolWMPPlay = nullptr;
+  QToolButton* ToolPlay = nullptr;
+  TXYGraph* XYGraph1 = nullptr;
+  QToolButton* ToolRecord = nullptr;
+  QSlider* TrackBar1 = nullptr;
+  TStatusBar* StatusBar2 = nullptr;
+  QTimer* Timer1 = nullptr;
+  QTimer* Timer2 = nullptr;
+  QTimer* Timer3 = nullptr;  // the spectrum graph's
+  QTimer* Timer4 = nullptr;
+  QSystemTrayIcon* TrayIcon1 = nullptr;
+  TEventDlg* EventDlg = nullptr;  // made on first use
+  TMprisService* Mpris = nullptr;  // the player on the session bus
+  THistoryDlg* HistoryDlg = nullptr;  // made on first use
+  TRecordingsDlg* RecordingsDlg = nullptr;  // made on first use
+  TDesktopNotifier* Notifier = nullptr;  // balloons where there is no tray; made on first use
+  TSendMsgDlg* SendMsgDlg = nullptr;  // made on first use, kept with its text
+  TVersionDlg* VersionDlg = nullptr;  // made on first use
+  TQueryDlg* QueryDlg = nullptr;  // made on first use
+  TCopySelectDlg* CopySelectDlg = nullptr;  // made on first use
+};
+
+}  // namespace tavimo

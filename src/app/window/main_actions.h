@@ -1,0 +1,32 @@
+// ActionList1 and the menu bar: the commands with their captions and images, in the
+// four menus, in order. Tested by tests/app/window/form1_test.cpp.
+#pragma once
+
+#include <QAction>
+#include <QMenuBar>
+
+namespace tavimo {
+
+struct TMainActions {
+  explicit TMainActions(QWidget* owner);
+
+  QAction* ActionExit;
+  QAction* ActionSearch;
+  QAction* ActionSelectedCopy;
+  QAction* ActionSelectedSuperCopy;
+  QAction* ActionEvent;
+  QAction* ActionRefresh;
+  QAction* ActionSendMail;
+  QAction* ActionBrowserONOFF;
+  QAction* ActionGotoNetradi;
+  QAction* ActionViewSource;
+  QAction* ActionGotoHomepage;
+  QAction* ActionVersion;
+  QAction* ActionHistory;
+  QAction* ActionRecordings;
+
+  // ActionMainMenuBar1, 23 high, for the left side of the window.
+  QMenuBar* BuildMenuBar(QWidget* parent) const;
+};
+
+}  // namespace tavimo

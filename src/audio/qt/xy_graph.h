@@ -1,0 +1,50 @@
+// The spectrum graph of the tool bar (XYGraph1): a 65 x 43 chart of the playing stream's FFT,
+// redrawn on every tick of its own Timer3, with PopupMenu2 for the refresh rate.
+// Tested by tests/audio/qt/xy_graph_test.cpp.
+#pragma once
+
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "audio/fft_tap.h"
+
+class QMenu;
+class QTimer;
+
+namespace tavimo {
+
+class TXYGraph : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Fills the 256 magnitudes of the playing stream and returns true, or returns false when
+  // nothing plays (TStreamPlayer::GetFFT).
+  using FftSource = std::function<bool(std::span<float, kFftBins>)>;
+
+  explicit TXYGraph(FftSource source, QWidget* parent = nullptr);
+
+  // One tick: Series1 emptied, then refilled with x = 3..255 from the FFT when a stream
+  // plays; a value that is not a finite number becomes 0. A failure leaves it empty.
+  void Timer3Timer();
+  // The handler of the five rate items: Timer3's interval := the item's tag.
+  void S2Click(QAction* item);
+
+  const std::vector<QPointF>& Series1() const { return series1_; }
+  QTimer* Timer3() const { return timer3_; }
+  QMenu* PopupMenu2() const { return popup_menu2_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  FftSource source_;
+  std::vector<QPointF> series1_;
+  QTimer* timer3_;
+  QMenu* popup_menu2_;
+};
+
+}  // namespace tavimo

@@ -1,0 +1,331 @@
+// The browser pane in the main window (offscreen platform) against pages served on
+// 127.0.0.1 by a server of the test's own: a station's page loads when it is selected and
+// the address box shows the view's form of the address; values that are not http pages show
+// the empty page; reselecting does not reload; a hidden pane loads nothing; auto-refresh,
+// the address box, back and forward, failures in panel 5, the status text, and the three
+// web commands.
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QToolButton>
+#include <map>
+#include <memory>
+
+#include "app/window/form1.h"
+#include "app/window_fixture.h"
+#include "directory/headline_builder.h"
+#include "fixtures/child_process.h"
+#include "fixtures/headline_server.h"
+
+namespace tavimo {
+namespace {
+
+using fixtures::HeadlineServer;
+using testing::Headline;
+using testing::Named;
+using testing::StationLines;
+
+constexpr int kBoundMs = 30000;  // every wait below ends by then; the engine starts slowly
+
+// Small HTML pages on 127.0.0.1, one per path, each request counted by its path.
+class PageServer : public QObject {
+ public:
+  PageServer() {
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(*socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+    server_.listen(QHostAddress::LocalHost);
+  }
+  QString Url(const char* path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(path));
+  }
+  int Requests(const QString& path) const {
+    const auto found = requests_.find(path);
+    return found == requests_.end() ? 0 : found->second;
+  }
+
+ private:
+  void Answer(QTcpSocket& socket) {
+    request_ += socket.readAll();
+    if (!request_.contains("\r\n\r\n")) return;
+    const QList<QByteArray> words = request_.left(request_.indexOf("\r\n")).split(' ');
+    request_.clear();
+    const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
+    if (path == QLatin1String("/favicon.ico")) {
+      socket.write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    } else {
+      ++requests_[path];
+      const QByteArray body = "<html><head><title>" + path.toUtf8() +
+                              "</title></head><body style=\"margin:0\"><a href=\"/linked\" style=\"display:block;"
+                              "height:100px\">link</a></body></html>";
+      socket.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n"
+                   "Content-Length: " + QByteArray::number(body.size()) +
+                   "\r\nConnection: close\r\n\r\n" + body);
+    }
+    socket.disconnectFromHost();
+  }
+
+  QTcpServer server_;
+  QByteArray request_;
+  std::map<QString, int> requests_;
+};
+
+// Whether the web engine's library is in this process.
+bool EngineLoaded() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+TProgramOptions OptionsFor(const HeadlineServer& server, const fixtures::TemporaryFolder& folder) {
+  TProgramOptions options;
+  options.Directory = server.BaseUrl();
+  options.ExecutableFolder = folder.Path();
+  return options;
+}
+
+struct BrowserTestServers {
+  fixtures::TemporaryFolder folder;
+  std::unique_ptr<HeadlineServer> server = std::make_unique<HeadlineServer>();
+  PageServer pages;
+};
+
+StationLines WithUrl(const std::string& name, const QString& url) {
+  StationLines station = Named(name);
+  station.more = {{"URL", url.toStdString()}};
+  return station;
+}
+
+class BrowserPaneTest : public ::testing::Test,
+                        protected BrowserTestServers,
+                        public testing::WindowFixture<> {
+ protected:
+  BrowserPaneTest() : WindowFixture(OptionsFor(*server, folder)) {}
+
+  // The window with `stations` listed; their rows in the order given.
+  void ShowWith(std::vector<StationLines> stations) {
+    std::reverse(stations.begin(), stations.end());  // the list shows the newest first
+    server->Serve(Headline(stations));
+    form->resize(900, 700);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return server->RequestCount() >= 1 && !session->ListThreadRunning(); }, kBoundMs));
+    ASSERT_EQ(form->ListModel().rowCount(), static_cast<int>(stations.size()));
+  }
+  void Select(int row) {
+    QTableView* list = Child<QTableView>("ListView1");
+    const QRect cell = list->visualRect(form->ListModel().index(row, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  TWebView* View() { return Child<TBrowserPane>("Panel4")->View(); }
+  QString Address() { return Child<QLineEdit>("Edit1")->text(); }
+  // Waits until the view has finished loading `url` and the address box shows it.
+  bool Shows(const QString& url) {
+    return QTest::qWaitFor([&] { return View() != nullptr && View()->LocationUrl().toString() == url &&
+                                        Address() == url; }, kBoundMs);
+  }
+  QString Panel5() { return Child<TStatusBar>("StatusBar2")->Panel(5)->text(); }
+  QAction* Command(const char* name) { return form->findChild<QAction*>(QString::fromLatin1(name)); }
+};
+
+TEST_F(BrowserPaneTest, ASelectedStationsPageLoadsAndTheAddressBoxShowsTheViewsForm) {
+  const QString bare = pages.Url("");  // no path: the view adds "/"
+  ShowWith({WithUrl("a", bare), WithUrl("b", pages.Url("/b"))});
+  // Nothing of the engine is loaded before a page is asked for.
+  EXPECT_EQ(View(), nullptr);
+  EXPECT_FALSE(EngineLoaded());
+  EXPECT_EQ(Address(), "Edit1");
+  Select(0);
+  ASSERT_TRUE(Shows(bare + "/")) << Address().toStdString();
+  EXPECT_TRUE(EngineLoaded());
+  EXPECT_EQ(pages.Requests("/"), 1);
+  EXPECT_EQ(Child<TBrowserPane>("Panel4")->LastNavigation(), bare);
+
+  // The same station again, clicked or reselected by a refresh: no reload.
+  Select(0);
+  form->Timer1Timer();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return server->RequestCount() >= 2 && !session->ListThreadRunning(); }, kBoundMs));
+  Select(1);
+  ASSERT_TRUE(Shows(pages.Url("/b")));
+  EXPECT_EQ(pages.Requests("/"), 1);
+  EXPECT_EQ(pages.Requests("/b"), 1);
+}
+
+TEST_F(BrowserPaneTest, AValueThatIsNoHttpPageShowsTheEmptyPage) {
+  const QString good = pages.Url("/good");
+  const QString cases[] = {
+      "",                                     // no address
+      "www.example.jp/",                      // no scheme
+      pages.Url("/https").replace("http:", "https:"),  // no "http://" in it
+      pages.Url("/upper").replace("http:", "HTTP:"),   // upper case
+      "javascript:location='" + pages.Url("/script") + "'",
+      "file:///etc/hostname#http://",
+      "data:text/html,<a href='http://127.0.0.1/'>x</a>",
+      "see http://127.0.0.1/ here",            // text around an address
+  };
+  std::vector<StationLines> stations = {WithUrl("good", good)};
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    stations.push_back(WithUrl("bad" + std::to_string(i), cases[i]));
+  ShowWith(stations);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].toStdString());
+    Select(0);
+    ASSERT_TRUE(Shows(good));
+    Select(static_cast<int>(i) + 1);
+    EXPECT_EQ(Child<TBrowserPane>("Panel4")->LastNavigation(), "about:blank");
+    EXPECT_TRUE(Shows("about:blank")) << Address().toStdString();
+  }
+  EXPECT_EQ(pages.Requests("/good"), static_cast<int>(std::size(cases)));
+  for (const char* path : {"/https", "/upper", "/script"}) EXPECT_EQ(pages.Requests(path), 0) << path;
+}
+
+TEST_F(BrowserPaneTest, AHiddenPaneLoadsNothingAndShowsTheEmptyPageWhenShownAgain) {
+  ShowWith({WithUrl("a", pages.Url("/a")), WithUrl("b", pages.Url("/b")),
+            WithUrl("c", pages.Url("/c"))});
+  auto* pane = Child<TBrowserPane>("Panel4");
+  QSplitterHandle* bar = Child<QSplitter>("Splitter3")->handle(1);
+  Select(0);
+  ASSERT_TRUE(Shows(pages.Url("/a")));
+  const int list_height = Child<QTableView>("ListView1")->height();
+
+  Command("ActionBrowserONOFF")->trigger();
+  EXPECT_TRUE(pane->isHidden());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isHidden(); }, kBoundMs));  // at the next layout
+  EXPECT_TRUE(Shows("about:blank"));  // the page is unloaded, sounds and scripts with it
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Child<QTableView>("ListView1")->height() > list_height; }, kBoundMs));
+  Select(1);
+  EXPECT_EQ(form->SelectedKey(), session->Table().Key(1));
+
+  Command("ActionBrowserONOFF")->trigger();
+  EXPECT_FALSE(pane->isHidden());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isHidden(); }, kBoundMs));
+  EXPECT_TRUE(Shows("about:blank"));
+  Select(1);  // the station already selected: still the empty page
+  Select(2);
+  ASSERT_TRUE(Shows(pages.Url("/c")));
+  EXPECT_EQ(pages.Requests("/b"), 0);
+  EXPECT_EQ(pages.Requests("/a"), 1);
+}
+
+TEST_F(BrowserPaneTest, AutoRefreshReloadsThePageWhileItsButtonIsDown) {
+  ShowWith({WithUrl("a", pages.Url("/a")), WithUrl("b", pages.Url("/b"))});
+  Child<QTimer>("Timer2")->setInterval(50);
+  ASSERT_TRUE(Child<QTimer>("Timer2")->isActive());
+  Select(0);
+  ASSERT_TRUE(Shows(pages.Url("/a")));
+  Select(1);  // many ticks pass meanwhile, with the button up
+  ASSERT_TRUE(Shows(pages.Url("/b")));
+  EXPECT_EQ(pages.Requests("/a"), 1);
+  EXPECT_EQ(pages.Requests("/b"), 1);
+
+  QToolButton* toggle = Child<QToolButton>("ToolAutoRefresh");
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  ASSERT_TRUE(toggle->isChecked());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pages.Requests("/b") >= 3; }, kBoundMs));
+  EXPECT_EQ(pages.Requests("/a"), 1);
+}
+
+TEST_F(BrowserPaneTest, EnterInTheAddressBoxNavigatesAndIsSwallowed) {
+  ShowWith({Named("a")});
+  auto* address = Child<QLineEdit>("Edit1");
+  QSignalSpy reached_the_box(address, &QLineEdit::returnPressed);
+  address->setFocus();
+  address->setText(pages.Url("/typed").mid(7));  // typed without the scheme
+  QTest::keyClick(address, Qt::Key_Return);
+  ASSERT_TRUE(Shows(pages.Url("/typed")));
+  EXPECT_EQ(reached_the_box.count(), 0);
+
+  address->setText(QStringLiteral("javascript:alert(1)"));
+  QTest::keyClick(address, Qt::Key_Enter);
+  EXPECT_EQ(Panel5(), QStringLiteral("このアドレスは開けません: javascript:alert(1)"));
+  EXPECT_EQ(View()->LocationUrl().toString(), pages.Url("/typed"));
+}
+
+TEST_F(BrowserPaneTest, BackAndForwardFollowTheViewAndFailInPanel5WithoutHistory) {
+  ShowWith({WithUrl("a", pages.Url("/a")), WithUrl("b", pages.Url("/b"))});
+  QToolButton* back = Child<QToolButton>("ToolBack");
+  QToolButton* next = Child<QToolButton>("ToolNext");
+  EXPECT_TRUE(back->isEnabled());  // as at start, until the view reports
+  EXPECT_TRUE(next->isEnabled());
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(Panel5(), QStringLiteral("戻れるページがありません"));
+
+  Select(0);
+  ASSERT_TRUE(Shows(pages.Url("/a")));
+  Select(1);
+  ASSERT_TRUE(Shows(pages.Url("/b")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return back->isEnabled() && !next->isEnabled(); }, kBoundMs));
+  QTest::mouseClick(back, Qt::LeftButton);
+  ASSERT_TRUE(Shows(pages.Url("/a")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !back->isEnabled() && next->isEnabled(); }, kBoundMs));
+  Child<TBrowserPane>("Panel4")->ToolBackClick();  // as a screen reader's action could
+  EXPECT_EQ(Panel5(), QStringLiteral("戻れるページがありません"));
+  QTest::mouseClick(next, Qt::LeftButton);
+  ASSERT_TRUE(Shows(pages.Url("/b")));
+
+  QTest::mouseClick(Child<QToolButton>("ToolHome"), Qt::LeftButton);  // the directory's top page
+  EXPECT_TRUE(QTest::qWaitFor([&] { return View()->LocationUrl().toString() ==
+                                           QString::fromStdString(server->BaseUrl() + "/"); }, kBoundMs));
+}
+
+TEST_F(BrowserPaneTest, ThePanesStatusBarShowsTheLinkUnderThePointer) {
+  ShowWith({WithUrl("a", pages.Url("/a"))});
+  Select(0);
+  ASSERT_TRUE(Shows(pages.Url("/a")));
+  QWidget* page = View()->Widget()->focusProxy();
+  ASSERT_NE(page, nullptr);
+  auto* status = Child<QLabel>("StatusText");
+  int moves = 0;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    // Over the link, a pixel up or down each time, until the page has the pointer.
+    QTest::mouseMove(page, QPoint(20, 30 + moves++ % 2));
+    return status->text() == pages.Url("/linked");
+  }, kBoundMs)) << status->text().toStdString();
+}
+
+// Records the addresses handed to the desktop.
+class DesktopBrowser : public QObject {
+  Q_OBJECT
+ public slots:
+  void Open(const QUrl& url) { opened << url.toString(); }
+
+ public:
+  QStringList opened;
+};
+
+TEST_F(BrowserPaneTest, TheWebCommandsOpenTheirPagesInTheDesktopsBrowserOrSaySoInPanel5) {
+  ShowWith({Named("a")});
+  const QString base = QString::fromStdString(server->BaseUrl());
+  const std::pair<const char*, QString> commands[] = {
+      {"ActionGotoNetradi", base + "/"},
+      {"ActionViewSource", base + "/stats/list.v2.zdat"},
+      {"ActionGotoHomepage", QStringLiteral("https://tavimo.invalid/")},
+  };
+  // The test platform has no desktop to open anything.
+  for (const auto& [name, address] : commands) {
+    Command(name)->trigger();
+    EXPECT_TRUE(Panel5().endsWith(": " + address)) << name << ": " << Panel5().toStdString();
+  }
+  DesktopBrowser desktop;
+  for (const char* scheme : {"http", "https"}) QDesktopServices::setUrlHandler(scheme, &desktop, "Open");
+  Child<TStatusBar>("StatusBar2")->ShowFailure(QString());
+  for (const auto& [name, address] : commands) Command(name)->trigger();
+  for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
+  EXPECT_EQ(desktop.opened, QStringList({commands[0].second, commands[1].second, commands[2].second}));
+  EXPECT_EQ(Panel5(), "");
+  EXPECT_EQ(View(), nullptr);  // not in the pane
+}
+
+}  // namespace
+}  // namespace tavimo
+
+#include "browser_pane_test.moc"
