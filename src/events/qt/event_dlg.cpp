@@ -13,10 +13,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 #include "events/qt/color_selectors.h"
 #include "events/rule_color.h"
 #include "events/rule_preview.h"
+#include "text/cp932.h"
 #include "text/cp932_convert.h"
 
 namespace tavimo {
@@ -27,6 +29,16 @@ constexpr int kPreviewIntervalMs = 1000;
 
 QString FromCp932(std::string_view text) { return QString::fromStdU16String(Cp932ToUtf16(text)); }
 std::string ToCp932(const QString& text) { return Utf16ToCp932(text.toStdU16String()); }
+
+// The 1-based character position (as the edit field counts) of a 1-based byte position in
+// the CP932 pattern; a position past the end stays one past the last character.
+int CharacterPosition(std::string_view pattern, int byte_position) {
+  const std::size_t end =
+      std::min(pattern.size(), static_cast<std::size_t>(std::max(byte_position - 1, 0)));
+  int characters = 0;
+  for (std::size_t pos = 0; pos < end; pos += CharLength(pattern, pos)) ++characters;
+  return characters + 1;
+}
 
 QLabel* AddLabel(const char* text, QWidget* parent, int x, int y) {
   auto* label = new QLabel(text, parent);
@@ -181,6 +193,7 @@ void TEventDlg::ConnectHandlers() {
   connect(BitBtn1, &QPushButton::clicked, this, &TEventDlg::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &TEventDlg::BitBtn2Click);
   connect(BitBtn3, &QPushButton::clicked, this, &TEventDlg::BitBtn3Click);
+  EventContainer->installEventFilter(this);  // its Delete key
   connect(BitBtn4, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button3, &QPushButton::clicked, this, &TEventDlg::Button3Click);
   connect(Button2, &QPushButton::clicked, this, &TEventDlg::Button2Click);
@@ -337,7 +350,7 @@ void TEventDlg::UpdatePreview() {
   if (preview.Failed) {
     PreviewLabel->setText(QString("パターンの誤り: %1（位置 %2）")
                               .arg(FromCp932(preview.ErrorMessage))
-                              .arg(preview.ErrorPosition));
+                              .arg(CharacterPosition(rule.Substr, preview.ErrorPosition)));
     return;
   }
   QString text = QString("一致する番組: %1").arg(preview.Count);
@@ -350,12 +363,26 @@ void TEventDlg::UpdatePreview() {
 }
 
 void TEventDlg::keyPressEvent(QKeyEvent* event) {
-  // 削除 is the cancel button: Escape deletes the selected rule and the editor stays open.
+  // Escape closes as 完了 does: nothing is undone, and no rule is lost by it (deleting on
+  // Escape, as a cancel button would, threw away a rule without asking).
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    BitBtn3->click();
+    BitBtn4->click();
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+bool TEventDlg::eventFilter(QObject* watched, QEvent* event) {
+  // Delete in the list only: in a text field it deletes characters, elsewhere it would
+  // surprise.
+  if (watched == EventContainer && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+      BitBtn3->click();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TEventDlg::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 // TEventDlg ("イベント編集"): the modal editor of the rule list. Every add, replace and
-// delete acts on the live list at once (Events.ini is the session's). Beyond the list's
+// delete acts on the live list at once (Events.ini is the session's); Escape closes as 完了
+// does and the Delete key in the list deletes. Beyond the list's
 // fields it previews the rule as typed: how many stations on the air match it, or its
 // pattern's error.
 // Tested by tests/events/qt/event_dlg_test.cpp.
@@ -40,7 +41,8 @@ class TEventDlg : public QDialog {
   void done(int result) override;  // FormClose, by 完了, the close box or Alt+F4
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;  // Escape closes as 完了 does
+  bool eventFilter(QObject* watched, QEvent* event) override;  // Delete in the list deletes
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 

@@ -1,5 +1,6 @@
 // The event editor under the offscreen platform, driven as a user drives it: the first
-// opening, add with Enter, replace, delete with Escape, the empty-name message, the colour
+// opening, add with Enter, replace, delete with the Delete key, Escape that closes and keeps
+// every rule, the empty-name message, the colour
 // selectors (by mouse and by keyboard), the preview, the pickers, and the rules shown as given.
 #include "events/qt/event_dlg.h"
 
@@ -155,7 +156,7 @@ TEST_F(EventDlgTest, EveryTextIsOnTheAccessibilityBus) {
     EXPECT_TRUE(names.contains(expected)) << expected;
 }
 
-TEST_F(EventDlgTest, AddWithEnterReplaceAndDeleteWithEscape) {
+TEST_F(EventDlgTest, AddWithEnterReplaceAndDeleteWithTheDeleteKey) {
   Open();
   Type("LabeledEdit1", "夜ジャズ");
   Child<QComboBox>("ComboBox1")->setEditText("NAM");
@@ -191,7 +192,16 @@ TEST_F(EventDlgTest, AddWithEnterReplaceAndDeleteWithEscape) {
   EXPECT_EQ(List()->item(0)->text(), "rock");
   EXPECT_EQ(List()->currentRow(), 0);
 
-  QTest::keyClick(List(), Qt::Key_Escape);
+  // Delete in a text field deletes a character, not the rule.
+  QLineEdit* name = Child<QLineEdit>("LabeledEdit1");
+  name->setFocus();
+  name->setCursorPosition(0);
+  QTest::keyClick(name, Qt::Key_Delete);
+  EXPECT_EQ(name->text(), "ock");
+  EXPECT_EQ(rules_.Count(), 1);
+  Type("LabeledEdit1", "rock");
+
+  QTest::keyClick(List(), Qt::Key_Delete);
   EXPECT_EQ(rules_.Count(), 0);
   EXPECT_EQ(List()->count(), 0);
   EXPECT_TRUE(dialog_->isVisible());
@@ -199,8 +209,8 @@ TEST_F(EventDlgTest, AddWithEnterReplaceAndDeleteWithEscape) {
   QTest::mouseClick(Child<QPushButton>("BitBtn1"), Qt::LeftButton);
   EXPECT_EQ(rules_.Count(), 1);
 
-  // Escape with nothing selected: nothing happens, the editor stays open.
-  QTest::keyClick(List(), Qt::Key_Escape);
+  // Delete with nothing selected: nothing happens, the editor stays open.
+  QTest::keyClick(List(), Qt::Key_Delete);
   EXPECT_EQ(rules_.Count(), 1);
   EXPECT_TRUE(dialog_->isVisible());
 }
@@ -220,6 +230,29 @@ TEventClass FullRule(const char* name) {
   return rule;
 }
 
+// Escape closes as 完了 does, from the list with a rule selected as from a text field: no
+// rule goes, and the list is repainted.
+TEST_F(EventDlgTest, EscapeClosesAsDoneDoesAndKeepsEveryRule) {
+  rules_.Assign({FullRule("一"), FullRule("二")});
+  for (const char* focus : {"EventContainer", "LabeledEdit1", "CheckBox4"}) {
+    Open();
+    Select(1);
+    const int repaints = repaints_;
+    QWidget* widget = Child<QWidget>(focus);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Escape);
+    EXPECT_FALSE(dialog_->isVisible()) << focus;
+    EXPECT_EQ(dialog_->result(), QDialog::Accepted) << focus;
+    EXPECT_EQ(repaints_, repaints + 1) << focus;
+    ASSERT_EQ(rules_.Count(), 2) << focus;
+    EXPECT_EQ(rules_.Rule(1), FullRule("二")) << focus;
+    // Open again: the rules are all there.
+    dialog_->show();
+    EXPECT_EQ(List()->count(), 2) << focus;
+    Close();
+  }
+}
+
 TEST_F(EventDlgTest, FirstOpeningShowsNoRuleAndSelectsNothing) {
   rules_.Assign({FullRule("一"), FullRule("二")});
   TEventDlg& dialog = Open();
@@ -237,7 +270,7 @@ TEST_F(EventDlgTest, FirstOpeningShowsNoRuleAndSelectsNothing) {
 
   // Nothing is selected: 置換 and 削除 leave the rules alone, 追加 asks for a name.
   QTest::mouseClick(Child<QPushButton>("BitBtn2"), Qt::LeftButton);
-  QTest::keyClick(List(), Qt::Key_Escape);
+  QTest::keyClick(List(), Qt::Key_Delete);
   EXPECT_EQ(AnswerMessageBox([&] {
               QTest::mouseClick(Child<QPushButton>("BitBtn1"), Qt::LeftButton);
             }).second,
@@ -358,7 +391,17 @@ TEST_F(EventDlgTest, PreviewFollowsTheTypingAndLeavesTheRulesAlone) {
   EXPECT_EQ(Preview(), "一致する番組: 2（ジャズ1、ロック）");
   Type("Edit1", "[ロ");
   EXPECT_TRUE(Preview().startsWith("パターンの誤り: ")) << Preview().toStdString();
-  EXPECT_TRUE(Preview().contains("（位置 ")) << Preview().toStdString();
+  EXPECT_TRUE(Preview().endsWith("（位置 3）")) << Preview().toStdString();
+  // The position counts characters as the field does, not the pattern's CP932 bytes.
+  const struct {
+    const char* pattern;
+    const char* position;
+  } errors[] = {{"ジャズ[ロ", "（位置 6）"}, {"[ん-ぁ]", "（位置 5）"}, {"ab\\", "（位置 4）"}};
+  for (const auto& error : errors) {
+    Type("Edit1", QString::fromUtf8(error.pattern));
+    EXPECT_TRUE(Preview().endsWith(QString::fromUtf8(error.position)))
+        << error.pattern << ": " << Preview().toStdString();
+  }
   Child<QComboBox>("ComboBox1")->setEditText("GNL");
   Type("Edit1", "z+");
   EXPECT_EQ(Preview(), "一致する番組: 3（ジャズ1、ジャズ2、ロック）");
@@ -565,6 +608,7 @@ TEST_F(EventDlgKeysTest, TheSpectrumWorksWithArrowsReturnAndSpace) {
   Press(Qt::Key_Right);
   Press(Qt::Key_Escape);
   EXPECT_FALSE(spectrum->isVisible());
+  EXPECT_TRUE(dialog_->isVisible());  // the Escape closed the drop-down alone
   EXPECT_EQ(picked.count(), 2);
   EXPECT_EQ(RuleColor(selector->SelectedColor()), above);
 }
