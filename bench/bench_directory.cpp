@@ -33,7 +33,7 @@ class NullWindow : public TListWindow, public tavimo::TStationRules {
   void ReselectStation() override {}
   void ShowLastUpdate() override {}
   void ShowRefreshFailure(const std::string&) override {}
-  void ApplyEvents(TGetListThread&, TLadioClass&) override {}
+  void ApplyEvents(const std::atomic<bool>&, TLadioClass&) override {}
 };
 
 // One station block as the directory sends it: 17 fields, CP932 text, about 400 bytes.

@@ -90,10 +90,9 @@ void BM_ApplyEvents(benchmark::State& state) {
   TEventList rules;
   rules.Assign(Rules());
   NullActions actions;
-  std::string alert_sound_path;
   std::lock_guard lock(table->Mutex());
   for (auto _ : state) {
-    for (int i = 0; i < n; ++i) ApplyEvents(rules, actions, alert_sound_path, table->Record(i));
+    for (int i = 0; i < n; ++i) ApplyEvents(rules, actions, table->Record(i));
   }
   state.SetItemsProcessed(state.iterations() * n * 30);  // station-rule pairs
 }

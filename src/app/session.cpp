@@ -25,6 +25,7 @@ TSession::TSession(TProgramOptions options, TAudioOutput output)
       store_(EventsFileName(folders_.ProgramFolder)),
       history_(folders_.ProgramFolder + "history.tsv"),
       recorder_(folders_.RecordingFolder),
+      rule_actions_(rules_, recorder_, history_, disk_guard_),
       alert_player_(std::make_unique<TAlertPlayer>()),
       player_(std::make_unique<TStreamPlayer>(std::move(output), nullptr)) {
   std::string settings_error;
@@ -39,15 +40,17 @@ TSession::TSession(TProgramOptions options, TAudioOutput output)
 
 TSession::~TSession() { End(); }
 
-void TSession::AttachWindow(TSessionWindow& window, TStationRules& rules) {
+void TSession::AttachWindow(TSessionWindow& window) {
   window_ = &window;
-  refresh_ = std::make_unique<THeadlineRefresh>(window, rules, table_, options_.HeadlineUrl(),
-                                                HeadlineHttpSettings());
+  rule_actions_.AttachDesktop(&window);
+  refresh_ = std::make_unique<THeadlineRefresh>(window, rule_actions_, table_,
+                                                options_.HeadlineUrl(), HeadlineHttpSettings());
 }
 
 void TSession::DetachWindow() {
   WaitForListThread();
   refresh_.reset();
+  rule_actions_.AttachDesktop(nullptr);
   window_ = nullptr;
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/notices/disk_guard.h"
 #include "app/notices/on_air_history.h"
+#include "app/notices/rule_actions.h"
 #include "app/program/program_folders.h"
 #include "app/program/program_options.h"
 #include "app/program/program_settings.h"
@@ -49,15 +50,16 @@ class TSession {
   TStreamRecorder& Recorder() { return recorder_; }
   TAlertPlayer& AlertPlayer() { return *alert_player_; }
   TOnAirHistory& History() { return history_; }
+  TRuleActions& RuleActions() { return rule_actions_; }
   TDiskGuard& DiskGuard() { return disk_guard_; }
 
   // What failed before a window could show it (an unreadable Events.ini or Settings.ini), UTF-8.
   const std::vector<std::string>& StartErrors() const { return start_errors_; }
 
-  // The window whose list the merges drive; the headline refresh exists from here until
-  // DetachWindow. Refresh() is valid only in between.
-  // `rules` is the merge's rule step.
-  void AttachWindow(TSessionWindow& window, TStationRules& rules);
+  // The window whose list the merges drive and that shows what the rules hand to the
+  // desktop; the headline refresh exists from here until DetachWindow. Refresh() is valid
+  // only in between.
+  void AttachWindow(TSessionWindow& window);
   THeadlineRefresh& Refresh() { return *refresh_; }
   bool ListThreadRunning() const { return refresh_ && refresh_->ListThreadRunning(); }
   // Cuts a running download off and waits for it while handling its steps; no merge
@@ -87,6 +89,7 @@ class TSession {
   TDiskGuard disk_guard_;
   std::vector<std::string> start_errors_;
   TStreamRecorder recorder_;
+  TRuleActions rule_actions_;  // the merges' rule step
   std::unique_ptr<TAlertPlayer> alert_player_;
   std::unique_ptr<TStreamPlayer> player_;  // its output opens last and closes first
   TSessionWindow* window_ = nullptr;

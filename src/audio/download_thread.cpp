@@ -287,6 +287,7 @@ void Work(TRecordingJob job, HttpClient http, std::shared_ptr<TDownloadThread::S
   }
   state->running = false;
   state->ended = true;
+  if (job.ActiveCount) --*job.ActiveCount;
 }
 
 // The job, the client (the thread's Http) and the shared state are gone by the time the
@@ -301,15 +302,19 @@ void RunThread(TRecordingJob job, HttpClient http, std::shared_ptr<TDownloadThre
 
 }  // namespace
 
-TDownloadThread::TDownloadThread(TRecordingJob job) : state_(std::make_shared<State>()) {
+TDownloadThread::TDownloadThread(TRecordingJob job)
+    : state_(std::make_shared<State>()), automatic_(job.Automatic) {
   HttpClient http;  // the defaults: no time-outs, no redirects followed
   {
     std::lock_guard lock(threads_mutex);
     ++live_threads;
   }
+  const std::shared_ptr<std::atomic<int>> active = job.ActiveCount;
+  if (active) ++*active;
   try {
     std::thread(&RunThread, std::move(job), std::move(http), state_).detach();
   } catch (...) {
+    if (active) --*active;
     std::lock_guard lock(threads_mutex);
     --live_threads;
     throw;

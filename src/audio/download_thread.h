@@ -31,6 +31,10 @@ struct TRecordingJob {
   // into a new file; the station counts as recording meanwhile.
   bool Reconnect = false;
   std::chrono::milliseconds ReconnectBudget = std::chrono::minutes(3);
+  // Started by a rule, not by the user's 録音: only such a recording may a rule stop.
+  bool Automatic = false;
+  // Counts this recording from construction until its work is over (Active), when set.
+  std::shared_ptr<std::atomic<int>> ActiveCount;
 };
 
 // The station record holds this object as its Recorder. The thread shares the recording's
@@ -61,6 +65,7 @@ class TDownloadThread : public TStationRecorder {
   void RequestStop() override;  // in any state: also before the work has begun
   bool Ended() const;           // the work is over
   bool StopRequested() const;   // asked to end, maybe not ended yet
+  bool Automatic() const { return automatic_; }  // TRecordingJob::Automatic
 
   // Waits until no recording thread of the process runs any more; false on time-out.
   // Shutdown uses it (after the station records have asked their recorders to end) so that
@@ -88,6 +93,7 @@ class TDownloadThread : public TStationRecorder {
 
  private:
   std::shared_ptr<State> state_;
+  bool automatic_ = false;
 };
 
 }  // namespace tavimo

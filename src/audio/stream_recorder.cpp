@@ -14,7 +14,8 @@ TStreamRecorder::TStreamRecorder(std::string recording_folder)
     : recording_folder_(std::move(recording_folder)) {}
 
 std::shared_ptr<TDownloadThread> TStreamRecorder::StartRecording(TLadioClass& station,
-                                                                 std::string_view folder) {
+                                                                 std::string_view folder,
+                                                                 bool automatic) {
   std::lock_guard lock(start_mutex_);
   if (auto present = std::dynamic_pointer_cast<TDownloadThread>(station.Recorder());
       present && !present->Ended()) {
@@ -31,6 +32,8 @@ std::shared_ptr<TDownloadThread> TStreamRecorder::StartRecording(TLadioClass& st
   job.Failures = failures_;
   job.StallTimeout = stall_timeout_;
   job.Reconnect = reconnect_;
+  job.ActiveCount = active_;
+  job.Automatic = automatic;
   auto recorder = std::make_shared<TDownloadThread>(std::move(job));
   station.SetRecorder(recorder);
   return recorder;

@@ -2,6 +2,7 @@
 // the rules' actions (headline thread). Tested by tests/audio/stream_recorder_test.cpp.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -25,13 +26,19 @@ class TStreamRecorder {
 
   // Nothing new when the station has a recorder that has not ended (also one whose work has
   // not begun yet). `folder` is a rule's folder, UTF-8 (the rules convert it); empty means
-  // the recording folder.
+  // the recording folder. `automatic`: a rule starts it (TRecordingJob::Automatic).
   // Returns the station's recorder. Throws what TDownloadThread's constructor throws.
-  std::shared_ptr<TDownloadThread> StartRecording(TLadioClass& station, std::string_view folder);
+  std::shared_ptr<TDownloadThread> StartRecording(TLadioClass& station, std::string_view folder,
+                                                  bool automatic = false);
   // Asks the station's recording to end, also one whose work has not begun; returns at once.
   void StopRecording(TLadioClass& station);
 
   const std::string& RecordingFolder() const { return recording_folder_; }
+
+  // The recordings started here whose work is not over (TDownloadThread::Active), those
+  // whose station has left included: what the limit of automatic recordings counts. Constant
+  // time, so the rules may ask it for every station of a merge.
+  int ActiveCount() const { return active_->load(); }
 
   // Receives, on a recording's thread, a message (UTF-8) for the user when a recording ends
   // on a fault of its own: its file cannot be created or written. Once this returns, the
@@ -51,6 +58,8 @@ class TStreamRecorder {
   std::chrono::milliseconds stall_timeout_ = TRecordingJob{}.StallTimeout;  // guarded by start_mutex_
   bool reconnect_ = false;                                                    // guarded by start_mutex_
   std::shared_ptr<TRecordingFailureReport> failures_ = std::make_shared<TRecordingFailureReport>();
+  // Shared with the recordings, which count themselves out when their work ends.
+  std::shared_ptr<std::atomic<int>> active_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace tavimo

@@ -106,13 +106,13 @@ void TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
                    FieldValue(pieces, "mnt"));
     if (TStationEntry* entry = table_.FindEntry(key)) {
       AssignFields(entry->Record->Fields, pieces);
-      if (!Terminated()) rules_.ApplyEvents(*this, *entry->Record);
+      if (!Terminated()) rules_.ApplyEvents(terminated_, *entry->Record);
       entry->ListedIn = merge;
     } else {
       auto record = std::make_unique<TLadioClass>();
       AssignFields(record->Fields, pieces);
       TStationEntry& inserted = table_.InsertFront(key, std::move(record));
-      if (!Terminated()) rules_.ApplyEvents(*this, *inserted.Record);
+      if (!Terminated()) rules_.ApplyEvents(terminated_, *inserted.Record);
     }
   }
 
@@ -125,20 +125,18 @@ void TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
   std::size_t forgotten = 0;
   try {
     for (; forgotten < gone.size(); ++forgotten) {
-      RemovedStation = gone[forgotten]->Record.get();
+      const TLadioClass* removed = gone[forgotten]->Record.get();
       lock.unlock();
-      MainForm.Synchronize([this] { MainForm.ForgetSelection(RemovedStation); });
+      MainForm.Synchronize([this, removed] { MainForm.ForgetSelection(removed); });
       lock.lock();
     }
   } catch (...) {
     if (!lock.owns_lock()) lock.lock();
     gone.resize(forgotten);
     table_.Remove(gone);
-    RemovedStation = nullptr;
     throw;
   }
   table_.Remove(gone);
-  RemovedStation = nullptr;
 
   for (int i = 0; i < table_.Count(); ++i) table_.Record(i).ListIndex = i;
 }

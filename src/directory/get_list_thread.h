@@ -46,8 +46,6 @@ class TGetListThread {
   bool Merge(std::string body);
 
   TListWindow& MainForm;
-  std::string AlertSoundPath;            // scratch for the rule actions' sound requests
-  TLadioClass* RemovedStation = nullptr;  // the record the ForgetSelection step is about
 
  private:
   void MergeLines(const std::vector<std::string_view>& lines);

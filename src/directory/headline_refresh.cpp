@@ -21,7 +21,7 @@ THeadlineRefresh::~THeadlineRefresh() {
   WaitForListThread([this] { main_form_.ProcessPendingMessages(); });
 }
 
-void THeadlineRefresh::Timer1Timer() {
+void THeadlineRefresh::Start() {
   if (list_thread_running_.load()) return;
   // The previous download has finished its work; its thread only needs joining.
   ListThread = std::make_unique<TGetListThread>(main_form_, rules_, table_);

@@ -27,7 +27,7 @@ class THeadlineRefresh {
 
   // Starts a download unless one runs (Timer1, showing the window, the refresh command).
   // Throws std::system_error when no thread can be started; nothing runs then.
-  void Timer1Timer();
+  void Start();
 
   bool ListThreadRunning() const { return list_thread_running_.load(); }
 

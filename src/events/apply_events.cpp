@@ -19,8 +19,7 @@ bool IsSoundFile(const std::string& path_utf8) {
 }
 
 // The notifications of the first matching rule that has any; all of them together.
-void Notify(const TEventClass& rule, TEventActions& actions, std::string& alert_sound_path,
-            TLadioClass& station) {
+void Notify(const TEventClass& rule, TEventActions& actions, TLadioClass& station) {
   if (rule.ShowBalloon) {
     actions.ShowBalloon(
         Cp932ToUtf8(CutAtCharBoundary(station.FieldValue("NAM"), kBalloonTitleBytes)),
@@ -33,10 +32,7 @@ void Notify(const TEventClass& rule, TEventActions& actions, std::string& alert_
   }
   if (rule.Sound) {
     std::string path = Cp932ToUtf8(rule.SoundFile);
-    if (IsSoundFile(path)) {
-      alert_sound_path = rule.SoundFile;
-      actions.PlaySound(std::move(path));
-    }
+    if (IsSoundFile(path)) actions.PlaySound(std::move(path));
     station.Notified = true;  // a missing file still counts as notified
   }
   if (station.Notified) actions.Notified(rule, station);
@@ -63,12 +59,12 @@ std::string RuleRecordingFolder(std::string_view record_to, const std::string& r
   return folder;
 }
 
-void ApplyEvents(const TEventList& rules, TEventActions& actions, std::string& alert_sound_path,
-                 TLadioClass& station, const std::atomic<bool>* cancel) {
+void ApplyEvents(const TEventList& rules, TEventActions& actions, TLadioClass& station,
+                 const std::atomic<bool>* cancel) {
   rules.ForEachMatchUntil(
       station.Fields,
       [&](const TEventClass& rule) {
-        if (!station.Notified) Notify(rule, actions, alert_sound_path, station);
+        if (!station.Notified) Notify(rule, actions, station);
         if (!rule.Recording) {
           actions.StopRecording(station);
         } else if (actions.CountRecording() < MaxAutoRecordings) {

@@ -15,12 +15,11 @@
 namespace tavimo {
 
 // Runs on the download thread with the station table locked, right after the station was
-// inserted or its fields replaced. `alert_sound_path` is the worker's AlertSoundPath.
-// `cancel` (the merge's TerminatedFlag) is looked at before each rule and inside a
+// inserted or its fields replaced. `cancel` (the merge's TerminatedFlag) is looked at before each rule and inside a
 // pattern's search: once it holds, the rule being tested does not match and the rest are
 // left untested.
-void ApplyEvents(const TEventList& rules, TEventActions& actions, std::string& alert_sound_path,
-                 TLadioClass& station, const std::atomic<bool>* cancel = nullptr);
+void ApplyEvents(const TEventList& rules, TEventActions& actions, TLadioClass& station,
+                 const std::atomic<bool>* cancel = nullptr);
 
 // At most `limit` bytes of CP932 text, never ending inside a double-byte character.
 std::string_view CutAtCharBoundary(std::string_view text, std::size_t limit);

@@ -29,7 +29,7 @@ class TEventActions {
   virtual std::string RecordingFolder() = 0;
   // `folder` is UTF-8 and ends in "/"; does nothing when the station records already.
   virtual void StartRecording(TLadioClass& station, const std::string& folder) = 0;
-  // Ends the station's recording if it has one, whoever started it.
+  // Ends the station's recording if a rule started it; one the user started stays.
   virtual void StopRecording(TLadioClass& station) = 0;
 
   // A message (UTF-8) for the status bar's last panel: a rule's invalid pattern.

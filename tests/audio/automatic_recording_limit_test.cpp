@@ -21,7 +21,7 @@ class RecorderActions : public TEventActions {
   void ShowBalloon(std::string, std::string) override {}
   void FlashTaskBar() override {}
   void PlaySound(std::string) override {}
-  int CountRecording() override { return table_.CountRecording(); }
+  int CountRecording() override { return recorder_.ActiveCount(); }
   std::string RecordingFolder() override { return recorder_.RecordingFolder(); }
   void StartRecording(TLadioClass& station, const std::string& folder) override {
     recorder_.StartRecording(station, folder);
@@ -88,7 +88,7 @@ TEST_F(AutomaticRecordingLimitTest, TenMatchingStationsInOneMergeStartFive) {
   {
     const OneCore one_core;
     std::lock_guard lock(table_.Mutex());
-    for (int i = 0; i < table_.Count(); ++i) ApplyEvents(rules, actions, alert_sound_path, table_.Record(i));
+    for (int i = 0; i < table_.Count(); ++i) ApplyEvents(rules, actions, table_.Record(i));
     for (int i = 0; i < table_.Count(); ++i)
       if (table_.Record(i).Recorder()) ++started;
   }

@@ -38,7 +38,7 @@ class GetListThreadTest : public ::testing::Test {
 
   // One refresh, handling messages until the download thread is gone.
   void RefreshAndWait() {
-    refresh.Timer1Timer();
+    refresh.Start();
     ASSERT_TRUE(window.PumpUntil([&] { return !refresh.ListThreadRunning(); }, kBound));
   }
   std::vector<std::string> Names() {
@@ -121,7 +121,7 @@ TEST_F(GetListThreadTest, AnUnreachableDirectoryIsReportedAndChangesNothing) {
   THeadlineRefresh unreachable(window, rules, table,
                                "http://127.0.0.1:" + std::to_string(fixtures::FreeLoopbackPort()) + "/",
                                HeadlineHttpSettings());
-  unreachable.Timer1Timer();
+  unreachable.Start();
   ASSERT_TRUE(window.PumpUntil([&] { return !unreachable.ListThreadRunning(); }, kBound));
   EXPECT_THAT(Names(), ::testing::ElementsAre("b", "a"));
   std::vector<std::string> reported = steps;
@@ -172,20 +172,20 @@ TEST_F(StalledDirectoryTest, DripFedDownloadEndsByTheOverallTimeoutAndChangesNot
 
 TEST_F(StalledDirectoryTest, RefreshWhileADownloadRunsIsDropped) {
   server.Serve("", Mode::StallSilent);
-  refresh.Timer1Timer();
+  refresh.Start();
   ASSERT_TRUE(server.WaitForRequests(1, kBound));
-  refresh.Timer1Timer();
-  refresh.Timer1Timer();
+  refresh.Start();
+  refresh.Start();
   EXPECT_TRUE(refresh.ListThreadRunning());
   EXPECT_EQ(server.RequestCount(), 1);
   ASSERT_TRUE(window.PumpUntil([&] { return !refresh.ListThreadRunning(); }, kBound));
-  refresh.Timer1Timer();  // the stall has ended through the time-out: this one goes out
+  refresh.Start();  // the stall has ended through the time-out: this one goes out
   ASSERT_TRUE(server.WaitForRequests(2, kBound));
 }
 
 TEST_F(GetListThreadTest, ShutdownWaitsForTheRunningMergeWhileHandlingMessages) {
   server.Serve(fixtures::ReadFixture("headline_normal.dat"));
-  refresh.Timer1Timer();
+  refresh.Start();
   // The download is over and the merge waits for its first step, HideRows.
   ASSERT_TRUE(window.WaitForPendingStep(kBound));
   refresh.WaitForListThread([&] { window.ProcessPendingMessages(); });
@@ -199,7 +199,7 @@ TEST_F(GetListThreadTest, ShutdownDuringADripFedDownloadEndsWithinAboutASecond) 
   RefreshAndWait();
   const std::vector<std::string> steps = window.Steps();
   server.Serve(LongHeadline(), Mode::Drip);  // the headline's own time-outs: a minute
-  refresh.Timer1Timer();
+  refresh.Start();
   ASSERT_TRUE(server.WaitForRequests(2, kBound));
   const auto start = std::chrono::steady_clock::now();
   refresh.WaitForListThread([&] { window.ProcessPendingMessages(); });
@@ -252,7 +252,7 @@ class DestroyedRefreshTest : public ::testing::Test {
 
 TEST_F(DestroyedRefreshTest, DuringTheDownloadCutsItOffAndChangesNothing) {
   server.Serve(LongHeadline(), Mode::Drip);
-  refresh->Timer1Timer();
+  refresh->Start();
   ASSERT_TRUE(server.WaitForRequests(1, kBound));
   EXPECT_TRUE(DestroyWithin(15s));  // the drip-fed download alone would last a minute
   EXPECT_EQ(table.Count(), 0);
@@ -261,7 +261,7 @@ TEST_F(DestroyedRefreshTest, DuringTheDownloadCutsItOffAndChangesNothing) {
 
 TEST_F(DestroyedRefreshTest, WhileTheMergeWaitsForAStepRunsTheStepsToTheEnd) {
   server.Serve(fixtures::ReadFixture("headline_normal.dat"));
-  refresh->Timer1Timer();
+  refresh->Start();
   ASSERT_TRUE(window.WaitForPendingStep(kBound));  // HideRows, queued for this thread
   EXPECT_TRUE(DestroyWithin(kBound));
   EXPECT_EQ(table.Count(), 3);  // the merge had begun: it ran to its end
@@ -274,7 +274,7 @@ TEST_F(DestroyedRefreshTest, WithNoDownloadEverStartedOrAfterOneEnded) {
   refresh = std::make_unique<THeadlineRefresh>(window, rules, table, server.BaseUrl() + "/",
                                                HeadlineHttpSettings());
   server.Serve(testing::Headline({testing::Named("a")}));
-  refresh->Timer1Timer();
+  refresh->Start();
   ASSERT_TRUE(window.PumpUntil([&] { return !refresh->ListThreadRunning(); }, kBound));
   EXPECT_TRUE(DestroyWithin(kBound));  // nothing runs, so nothing is waited for
   EXPECT_EQ(table.Count(), 1);
@@ -308,7 +308,7 @@ TEST_F(GetListThreadTest, ThreadThatCannotStartLeavesNothingRunning) {
   {
     NoNewThreads no_threads;
     ASSERT_TRUE(no_threads.Set());
-    EXPECT_THROW(refresh.Timer1Timer(), std::system_error);
+    EXPECT_THROW(refresh.Start(), std::system_error);
   }
   ASSERT_FALSE(refresh.ListThreadRunning());
   refresh.WaitForListThread([&] { window.ProcessPending(); });  // returns at once
@@ -337,7 +337,7 @@ TEST_F(GetListThreadTest, UserInterfaceReadersMeetRunningMergesSafely) {
     std::vector<testing::StationLines> stations;
     for (int i = round; i < round + 30; ++i) stations.push_back(testing::Named("s" + std::to_string(i)));
     server.Serve(testing::Headline(stations));
-    refresh.Timer1Timer();
+    refresh.Start();
     ASSERT_TRUE(window.PumpUntil(
         [&] {
           std::unique_lock lock(table.Mutex(), std::try_to_lock);

@@ -33,8 +33,12 @@ class MergeTest : public ::testing::Test {
  protected:
   bool Merge(const std::string& body) {
     TGetListThread thread(window, rules, table);
-    return thread.Merge(body);
+    merging = &thread;
+    const bool merged = thread.Merge(body);
+    merging = nullptr;
+    return merged;
   }
+  TGetListThread* merging = nullptr;  // the thread of the running Merge
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (int i = 0; i < table.Count(); ++i) names.emplace_back(table.Record(i).FieldValue("NAM"));
@@ -183,8 +187,8 @@ TEST_F(MergeTest, FailureInForgetSelectionStillRemovesTheStationsAlreadyForgotte
 TEST_F(MergeTest, TerminateDuringTheRuleStepLeavesTheRestOfTheStationsWithoutRules) {
   ASSERT_TRUE(Merge(Headline({Named("a"), Named("b")})));  // b a
   int calls = 0;
-  rules.on_apply = [&](TGetListThread& thread) {
-    if (++calls == 2) thread.Terminate();  // during the rule step of the second line
+  rules.on_apply = [&](const std::atomic<bool>&) {
+    if (++calls == 2) merging->Terminate();  // during the rule step of the second line
   };
   ASSERT_TRUE(Merge(Headline({Named("n"), Named("m"), Named("a"), Named("c")})));
   EXPECT_THAT(rules.Applied(), ElementsAre("a", "b", "n", "m"));
@@ -201,10 +205,10 @@ TEST_F(MergeTest, TerminateEndsASlowRuleStepOnTheWorker) {
   for (int i = 0; i < 100; ++i) stations.push_back(Named("s" + std::to_string(i)));
   const std::string body = Headline(stations);
   std::atomic<bool> in_rules{false};
-  rules.on_apply = [&](TGetListThread& thread) {
+  rules.on_apply = [&](const std::atomic<bool>& stop) {
     in_rules.store(true);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!thread.Terminated() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    while (!stop.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
   };
   std::atomic<bool> finished{false};
   TGetListThread thread(window, rules, table);

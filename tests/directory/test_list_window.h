@@ -162,14 +162,14 @@ class TestListWindow : public TListWindow {
 
 class TestRules : public TStationRules {
  public:
-  void ApplyEvents(TGetListThread& thread, TLadioClass& station) override {
+  void ApplyEvents(const std::atomic<bool>& stop, TLadioClass& station) override {
     {
       std::lock_guard lock(mutex_);
       applied_.emplace_back(station.FieldValue("NAM"));
       if (fail_apply_at >= 0 && static_cast<int>(applied_.size()) == fail_apply_at + 1)
         throw std::runtime_error("rule failed");
     }
-    if (on_apply) on_apply(thread);
+    if (on_apply) on_apply(stop);
   }
   // NAM of every station handed to the rules, in order.
   std::vector<std::string> Applied() const {
@@ -178,7 +178,7 @@ class TestRules : public TStationRules {
   }
 
   int fail_apply_at = -1;  // ApplyEvents throws on this call (0-based)
-  std::function<void(TGetListThread&)> on_apply;  // runs after each logged call, unlocked
+  std::function<void(const std::atomic<bool>& stop)> on_apply;  // runs after each logged call, unlocked
 
  private:
   mutable std::mutex mutex_;  // guards applied_

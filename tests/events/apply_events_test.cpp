@@ -64,11 +64,10 @@ class ApplyEventsTest : public ::testing::Test {
       table.Record(table.IndexOf(name)).SetRecorder(std::make_shared<testing::MarkRecorder>());
     TEventList rules;
     rules.Assign(c.rules);
-    std::string alert_sound_path;
     for (int merge = 1; merge <= c.merges; ++merge) {
       std::lock_guard lock(table.Mutex());
       for (int i = 0; i < table.Count(); ++i)
-        ApplyEvents(rules, actions, alert_sound_path, table.Record(i));
+        ApplyEvents(rules, actions, table.Record(i));
       if (c.between) c.between(table, merge);
     }
     return actions.Calls();
@@ -142,23 +141,21 @@ TEST_F(ApplyEventsTest, SoundPathAndNotifiedMarks) {
   rules.Assign({Colour(Rule("a")), Sound(Rule("a"), "/no/such.wav")});
   TLadioClass station;
   station.Fields = {"NAM=a"};
-  std::string alert_sound_path = "earlier";
-  ApplyEvents(rules, actions, alert_sound_path, station);
+  ApplyEvents(rules, actions, station);
   EXPECT_TRUE(station.Notified);
-  EXPECT_EQ(alert_sound_path, "earlier");  // nothing was requested
+  EXPECT_TRUE(actions.Calls().empty());  // no sound was asked for
 
   const std::string ding = (folder_.Path() / "d.wav").string();
   testing::WriteFile(ding, "RIFF");
   rules.Replace(1, Sound(Rule("a"), ding));
   TLadioClass fresh;
   fresh.Fields = {"NAM=a"};
-  ApplyEvents(rules, actions, alert_sound_path, fresh);
-  EXPECT_EQ(alert_sound_path, Utf8ToCp932(ding));
+  ApplyEvents(rules, actions, fresh);
   EXPECT_EQ(actions.Calls(), std::vector<std::string>{"sound " + ding});
 
   TLadioClass unmatched;
   unmatched.Fields = {"NAM=b"};
-  ApplyEvents(rules, actions, alert_sound_path, unmatched);
+  ApplyEvents(rules, actions, unmatched);
   EXPECT_FALSE(unmatched.Notified);
 }
 
@@ -174,8 +171,7 @@ TEST_F(ApplyEventsTest, TheNotifyingRuleIsToldOnceAfterItsNotifications) {
   rules.Assign({colour, flash, Balloon(Rule("a"))});
   TLadioClass station;
   station.Fields = {"NAM=a"};
-  std::string alert_sound_path;
-  for (int merge = 0; merge < 2; ++merge) ApplyEvents(rules, actions, alert_sound_path, station);
+  for (int merge = 0; merge < 2; ++merge) ApplyEvents(rules, actions, station);
   EXPECT_EQ(actions.Calls(), (std::vector<std::string>{"flash", "notified flash a"}));
 }
 
@@ -191,9 +187,8 @@ TEST_F(ApplyEventsTest, RecordingsNotYetBegunCountTowardsTheLimit) {
   actions.starts_unbegun = true;
   TEventList rules;
   rules.Assign({Record(Rule("r"), "")});
-  std::string alert_sound_path;
   std::lock_guard lock(table.Mutex());
-  for (int i = 0; i < table.Count(); ++i) ApplyEvents(rules, actions, alert_sound_path, table.Record(i));
+  for (int i = 0; i < table.Count(); ++i) ApplyEvents(rules, actions, table.Record(i));
   EXPECT_EQ(actions.Calls().size(), 5u);
   EXPECT_EQ(table.CountRecording(), 5);
 }
@@ -206,14 +201,13 @@ TEST_F(ApplyEventsTest, ACancelLeavesEveryRuleUntested) {
   rules.Assign({Record(Rule("a"), "/r1"), Record(Rule("a"), "/r2"), Balloon(Rule("a"))});
   TLadioClass station;
   station.Fields = {"NAM=a", "SRV=s", "PRT=1", "MNT=/a"};
-  std::string alert_sound_path;
   std::atomic<bool> cancel{false};
-  ApplyEvents(rules, actions, alert_sound_path, station, &cancel);
+  ApplyEvents(rules, actions, station, &cancel);
   EXPECT_EQ(actions.Calls().size(), 3u);
   cancel.store(true);
   TLadioClass again;
   again.Fields = station.Fields;
-  ApplyEvents(rules, actions, alert_sound_path, again, &cancel);
+  ApplyEvents(rules, actions, again, &cancel);
   EXPECT_EQ(actions.Calls().size(), 3u);  // no rule was tested
   EXPECT_FALSE(again.Notified);
 }
@@ -246,7 +240,7 @@ TEST(ApplyEvents, BalloonTextsAreCutAtACharacterBoundary) {
   const std::string title = std::string(62, 'x') + Utf8ToCp932("あ");
   station.Fields = {"NAM=" + title, "GNL=" + std::string(254, 'g') + Utf8ToCp932("い")};
   std::string path;
-  ApplyEvents(rules, actions, path, station);
+  ApplyEvents(rules, actions, station);
   EXPECT_EQ(actions.Calls(),
             std::vector<std::string>{"balloon " + std::string(62, 'x') + "|" + std::string(254, 'g')});
 }

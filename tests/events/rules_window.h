@@ -21,9 +21,9 @@ class RulesWindow : public TListWindow, public TStationRules {
   void ReselectStation() override {}
   void ShowLastUpdate() override {}
   void ShowRefreshFailure(const std::string&) override {}
-  void ApplyEvents(TGetListThread& thread, TLadioClass& station) override {
+  void ApplyEvents(const std::atomic<bool>&, TLadioClass& station) override {
     if (applied++ == fail_apply_at) throw std::runtime_error("rule step failed");
-    tavimo::ApplyEvents(rules_, actions_, thread.AlertSoundPath, station);
+    tavimo::ApplyEvents(rules_, actions_, station);
   }
   void EndMerge() override {
     ++merges_ended;

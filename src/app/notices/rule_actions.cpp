@@ -1,20 +1,30 @@
-// The rules' actions: window work is posted to the main window with copies of its data and
-// dropped if the window is gone, a merge's notices in one event at its end; the recorder is
-// called directly, as the record button does.
+// The rules' actions: desktop work is posted with copies of its data, a merge's notices in
+// one call at its end; the recorder is called directly, as the record button does.
 #include "app/notices/rule_actions.h"
 
 #include <QMetaObject>
 
-#include "app/window/form1.h"
 #include "directory/station_key.h"
+#include "events/apply_events.h"
 #include "events/event_class.h"
 #include "text/cp932_convert.h"
 
 namespace tavimo {
 
-TRuleActions::TRuleActions(TForm1& form, const TStationTable& table, TStreamRecorder& recorder,
+TRuleActions::TRuleActions(const TEventList& rules, TStreamRecorder& recorder,
                            TOnAirHistory& history, TDiskGuard& disk_guard)
-    : form_(form), table_(table), recorder_(recorder), history_(history), disk_guard_(disk_guard) {}
+    : rules_(rules), recorder_(recorder), history_(history), disk_guard_(disk_guard) {}
+
+template <typename Request>
+void TRuleActions::Post(Request request) {
+  QMetaObject::invokeMethod(&context_, [this, request = std::move(request)] {
+    if (desktop_ != nullptr) request(*desktop_);
+  }, Qt::QueuedConnection);
+}
+
+void TRuleActions::ApplyEvents(const std::atomic<bool>& stop, TLadioClass& station) {
+  tavimo::ApplyEvents(rules_, *this, station, &stop);
+}
 
 void TRuleActions::ShowBalloon(std::string title, std::string text) {
   std::lock_guard lock(mutex_);
@@ -49,35 +59,35 @@ void TRuleActions::EndMerge() {
     std::swap(on_air, on_air_);
   }
   if (!on_air.empty()) {
-    // On the download thread, once per merge; the window hears of the new lines.
+    // On the download thread, once per merge, with the table unlocked.
     if (std::string failure = history_.Append(on_air); !failure.empty()) ShowError(std::move(failure));
-    QMetaObject::invokeMethod(&form_, [form = &form_] { form->HistoryChanged(); }, Qt::QueuedConnection);
+    Post([](TDesktopNotices& desktop) { desktop.HistoryGrew(); });
   }
   if (notices.Empty()) return;
-  QMetaObject::invokeMethod(&form_, [form = &form_, notices = std::move(notices)] {
+  Post([notices = std::move(notices)](TDesktopNotices& desktop) {
     for (const TMergeNotices::Balloon& balloon : notices.Balloons())
-      form->ShowBalloon(QString::fromStdString(balloon.title), QString::fromStdString(balloon.text));
-    if (notices.Flash()) form->FlashTaskBar();
-    if (notices.Sound()) form->MediaPlay(QString::fromStdString(*notices.Sound()));
-  }, Qt::QueuedConnection);
+      desktop.ShowBalloon(QString::fromStdString(balloon.title), QString::fromStdString(balloon.text));
+    if (notices.Flash()) desktop.FlashTaskBar();
+    if (notices.Sound()) desktop.PlayAlertSound(QString::fromStdString(*notices.Sound()));
+  });
 }
-
-int TRuleActions::CountRecording() { return table_.CountRecording(); }
-
-std::string TRuleActions::RecordingFolder() { return recorder_.RecordingFolder(); }
 
 void TRuleActions::StartRecording(TLadioClass& station, const std::string& folder) {
   if (station.IsRecording()) return;
   if (!disk_guard_.MayStart(folder, [this](std::string message) { ShowError(std::move(message)); })) return;
-  recorder_.StartRecording(station, folder);
+  recorder_.StartRecording(station, folder, /*automatic=*/true);
 }
 
-void TRuleActions::StopRecording(TLadioClass& station) { recorder_.StopRecording(station); }
+void TRuleActions::StopRecording(TLadioClass& station) {
+  // A recording the user started with 録音 is the user's to end.
+  const auto present = std::dynamic_pointer_cast<TDownloadThread>(station.Recorder());
+  if (present && present->Automatic()) recorder_.StopRecording(station);
+}
 
 void TRuleActions::ShowError(std::string message) {
-  QMetaObject::invokeMethod(&form_, [form = &form_, message = std::move(message)] {
-    form->ApplicationEvents1Exception(QString::fromStdString(message));
-  }, Qt::QueuedConnection);
+  Post([message = std::move(message)](TDesktopNotices& desktop) {
+    desktop.ShowFailure(QString::fromStdString(message));
+  });
 }
 
 }  // namespace tavimo

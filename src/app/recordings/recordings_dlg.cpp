@@ -8,8 +8,9 @@
 
 namespace tavimo {
 
-TRecordingsDlg::TRecordingsDlg(TStationTable& table, TStreamRecorder& recorder, QWidget* parent)
-    : QDialog(parent), table_(table), recorder_(recorder) {
+TRecordingsDlg::TRecordingsDlg(TStationTable& table, TStreamRecorder& recorder, TTableTasks& tasks,
+                               QWidget* parent)
+    : QDialog(parent), table_(table), recorder_(recorder), tasks_(tasks) {
   setObjectName(QStringLiteral("RecordingsDlg"));
   setWindowTitle(QStringLiteral("録音一覧"));
   resize(720, 260);
@@ -65,12 +66,11 @@ void TRecordingsDlg::StopSelected() {
   const QModelIndex current = List->currentIndex();
   if (!current.isValid()) return;
   const std::string key = model_->KeyAt(current.row());
-  {
-    std::lock_guard lock(table_.Mutex());
+  tasks_.Run([this, key] {
     const int row = table_.IndexOf(key);
     if (row >= 0) recorder_.StopRecording(table_.Record(row));
-  }
-  model_->Refresh();
+    model_->Refresh();
+  });
 }
 
 }  // namespace tavimo

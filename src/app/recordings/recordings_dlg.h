@@ -10,6 +10,7 @@
 
 #include "app/recordings/recordings_model.h"
 #include "audio/stream_recorder.h"
+#include "stationlist/table_tasks.h"
 
 namespace tavimo {
 
@@ -17,7 +18,9 @@ class TRecordingsDlg : public QDialog {
   Q_OBJECT
 
  public:
-  TRecordingsDlg(TStationTable& table, TStreamRecorder& recorder, QWidget* parent = nullptr);
+  // The stop runs through `tasks`, so that it waits for no merge.
+  TRecordingsDlg(TStationTable& table, TStreamRecorder& recorder, TTableTasks& tasks,
+                 QWidget* parent = nullptr);
 
   TRecordingsModel& Model() { return *model_; }
 
@@ -30,6 +33,7 @@ class TRecordingsDlg : public QDialog {
 
   TStationTable& table_;
   TStreamRecorder& recorder_;
+  TTableTasks& tasks_;
   TRecordingsModel* model_ = nullptr;
   QTableView* List = nullptr;
   QPushButton* Stop = nullptr;

@@ -53,8 +53,7 @@ TForm1::TForm1(TSession& session, QWidget* parent)
     : QMainWindow(parent),
       session_(session),
       table_(session.Table()),
-      rule_actions_(*this, session.Table(), session.Recorder(), session.History(),
-                    session.DiskGuard()) {
+      table_tasks_(std::make_unique<TTableTasks>(session.Table().Mutex())) {
   CreateComponents();
   ConnectComponents();
   FormCreate();
@@ -95,8 +94,8 @@ void TForm1::ConnectComponents() {
     if (state != TPlayState::Idle) SetDown(ToolPlay, true);  // started from the session bus too
     ListModel1->SetPlayingKey(player.PlayingKey());
   });
-  connect(&player, &TStreamPlayer::Failed, this, &TForm1::ApplicationEvents1Exception);
-  connect(Panel4, &TBrowserPane::Failed, this, &TForm1::ApplicationEvents1Exception);
+  connect(&player, &TStreamPlayer::Failed, this, &TForm1::ShowFailure);
+  connect(Panel4, &TBrowserPane::Failed, this, &TForm1::ShowFailure);
   // The player's "受信待ち…" and "再接続中… (n)" hold the last panel while they last; a
   // failure shown since then stays.
   connect(&player, &TStreamPlayer::StatusText, this, [this, shown = QString()](const QString& text) mutable {
@@ -108,7 +107,7 @@ void TForm1::ConnectComponents() {
   // From a recording's thread; the receiver is cleared before this window goes.
   session_.Recorder().SetFailureReport([this](std::string message) {
     QMetaObject::invokeMethod(this, [this, message = std::move(message)] {
-      ApplicationEvents1Exception(QString::fromStdString(message));
+      ShowFailure(QString::fromStdString(message));
     }, Qt::QueuedConnection);
   });
 
@@ -134,16 +133,17 @@ void TForm1::ConnectComponents() {
 }
 
 void TForm1::FormCreate() {
-  session_.AttachWindow(*this, *this);
+  record_start_watch_ = new TRecordingStartWatch(this);
+  session_.AttachWindow(*this);
   TrackBar1Change(TrackBar1->value());
   Panel4->SetHomePage(QUrl(QString::fromStdString(session_.Options().TopPageUrl())));
   Panel4->Navigate(QStringLiteral("about:blank"));
   ListModel1->SetRowPainter(
       std::make_unique<TEventPainter>(session_.Rules(), [this](const std::string& message) {
-        ApplicationEvents1Exception(QString::fromStdString(message));
+        ShowFailure(QString::fromStdString(message));
       }));
   for (const std::string& error : session_.StartErrors())
-    ApplicationEvents1Exception(QString::fromStdString(error));
+    ShowFailure(QString::fromStdString(error));
   TrayIcon1->show();
   for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4}) timer->start();
   Mpris = new TMprisService(session_, {[this] { return selected_key_; },
@@ -270,17 +270,10 @@ void TForm1::ShowRefreshFailure(const std::string& reason) {
   StatusBar2->ShowRefreshFailure(QString::fromStdString(reason));
 }
 
-void TForm1::ApplyEvents(TGetListThread& thread, TLadioClass& station) {
-  tavimo::ApplyEvents(session_.Rules(), rule_actions_, thread.AlertSoundPath, station,
-                      &thread.TerminatedFlag());
-}
-
-void TForm1::EndMerge() { rule_actions_.EndMerge(); }
-
 // --- list and status bar
 
 void TForm1::Timer1Timer() {
-  if (!ending_) session_.Refresh().Timer1Timer();
+  if (!ending_) session_.Refresh().Start();
 }
 void TForm1::Timer2Timer() { Panel4->AutoRefresh(); }
 void TForm1::Timer4Timer() {
@@ -296,13 +289,11 @@ void TForm1::FollowRecordings() {
     const int row = table_.IndexOf(record_pending_key_);
     if (row < 0) {
       record_pending_key_.clear();
-      ApplicationEvents1Exception(QStringLiteral("録音を始められません: 局が一覧にありません"));
+      ShowFailure(QStringLiteral("録音を始められません: 局が一覧にありません"));
     } else if (!RecordingEnding(table_.Record(row))) {
       TLadioClass* station = &table_.Record(row);
       record_pending_key_.clear();
-      lock.unlock();  // the start waits unlocked; no merge step runs before it locks again
-      tavimo::ToolRecordClick(session_.Recorder(), true, station, table_.Mutex(), {});
-      lock.lock();
+      ToggleRecording(session_.Recorder(), true, station);
     }
   }
   std::vector<std::string> recording = RecordingKeys();
@@ -336,15 +327,28 @@ void TForm1::OnSelectionChanged(const QItemSelection& selected, const QItemSelec
 }
 
 void TForm1::ListView1SelectItem(int row) {
-  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
-  if (!lock.owns_lock() || row < 0 || row >= table_.Count()) return;
+  // During a merge the row may hold another station once it is free: the key taken now
+  // says which one was meant.
+  std::string key;
+  {
+    std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+    if (lock.owns_lock()) {
+      if (row < 0 || row >= table_.Count()) return;
+      key = table_.Key(row);
+    }
+  }
+  table_tasks_->Run([this, row, key] {
+    const int now = key.empty() ? row : table_.IndexOf(key);
+    if (now >= 0 && now < table_.Count()) SelectItem(now);
+  });
+}
+
+void TForm1::SelectItem(int row) {
   TLadioClass& station = table_.Record(row);
   const std::string key = table_.Key(row);
-  // What the panel shows is copied under the lock and laid out after it.
   std::vector<std::string> fields = station.Fields;
   const QString page = BrowserTarget(station.FieldValue("URL"));
   const bool recording = station.IsRecording();
-  lock.unlock();
   Panel1->ShowStation(std::move(fields));
   if (key != selected_key_ && !Panel4->isHidden()) Panel4->Navigate(page);
   selected_key_ = key;
@@ -355,87 +359,82 @@ void TForm1::ListView1SelectItem(int row) {
 void TForm1::ListView1ColumnClick(int column) {
   sort_direction_ = column == sort_column_ ? -sort_direction_ : 1;
   sort_column_ = column;
-  // During a merge the table is busy; the merge's own sort applies the new order.
-  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
-  if (!lock.owns_lock()) return;
-  SortStations(table_, sort_column_, sort_direction_);
-  lock.unlock();
-  ShowSortedRows();
-  ReselectStation();
+  table_tasks_->Run([this] {
+    SortStations(table_, sort_column_, sort_direction_);
+    ShowSortedRows();
+    ReselectStation();
+  });
 }
 
-void TForm1::ApplicationEvents1Exception(const QString& message) {
-  StatusBar2->ShowFailure(message);
-}
+void TForm1::ShowFailure(const QString& message) { StatusBar2->ShowFailure(message); }
 
 // --- player, recorder and sounds
 
 void TForm1::ToolPlayClick() {
   const bool down = ToolPlay->isChecked();
-  // The player gets a copy of the fields, so the merge is not held up. A click during a
-  // merge is not taken.
-  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
-  TStreamPlayer& player = session_.Player();
-  if (!lock.owns_lock()) {
-    SetDown(ToolPlay, player.State() != TPlayState::Idle || !player.PlayingKey().empty());
-    return;
-  }
-  TLadioClass selected;
-  const bool has_selection = selected_station_ != nullptr;
-  if (has_selection) selected.Fields = selected_station_->Fields;
-  lock.unlock();
-  SetDown(ToolPlay, player.ToolPlayClick(down, has_selection ? &selected : nullptr, selected_key_));
-  ListModel1->SetPlayingKey(player.PlayingKey());
+  // The player gets a copy of the fields, so the merge is not held up.
+  table_tasks_->Run([this, down] {
+    TStreamPlayer& player = session_.Player();
+    TLadioClass selected;
+    const bool has_selection = selected_station_ != nullptr;
+    if (has_selection) selected.Fields = selected_station_->Fields;
+    SetDown(ToolPlay, player.ToolPlayClick(down, has_selection ? &selected : nullptr, selected_key_));
+    ListModel1->SetPlayingKey(player.PlayingKey());
+  });
 }
 
 void TForm1::ListView1PlayRow(int row) {
-  {
-    std::unique_lock lock(table_.Mutex(), std::try_to_lock);  // not during a merge
-    if (!lock.owns_lock() || row < 0 || row >= table_.Count() || table_.Key(row) != selected_key_)
-      return;
-  }
-  if (session_.Player().Sounds(selected_key_)) return;
-  SetDown(ToolPlay, true);
-  ToolPlayClick();
+  table_tasks_->Run([this, row] {
+    // The selection step queued before this one has run: the row is the selected station.
+    if (row < 0 || row >= table_.Count() || table_.Key(row) != selected_key_) return;
+    if (session_.Player().Sounds(selected_key_)) return;
+    SetDown(ToolPlay, true);
+    ToolPlayClick();
+  });
 }
 
 void TForm1::ToolRecordClick() {
   const bool down = ToolRecord->isChecked();
+  table_tasks_->Run([this, down] { StartOrStopRecording(down); });
+}
+
+void TForm1::StartOrStopRecording(bool down) {
   record_pending_key_.clear();
-  if (down && selected_station_ != nullptr) {
-    std::lock_guard lock(table_.Mutex());
-    if (RecordingEnding(*selected_station_)) {
-      // Released and pressed again while the old recording still ends: the new one follows.
-      record_pending_key_ = selected_key_;
-      ApplicationEvents1Exception(QStringLiteral("前の録音が終わってから録音を始めます"));
-      return;
-    }
+  record_start_watch_->Forget();
+  if (down && selected_station_ != nullptr && RecordingEnding(*selected_station_)) {
+    // Released and pressed again while the old recording still ends: the new one follows.
+    record_pending_key_ = selected_key_;
+    ShowFailure(QStringLiteral("前の録音が終わってから録音を始めます"));
+    return;
   }
-  // The recorder locks the table only while it reads the station; a merge holds the lock
-  // for its own changes alone and never waits for this thread meanwhile.
-  SetDown(ToolRecord, tavimo::ToolRecordClick(session_.Recorder(), ToolRecord->isChecked(),
-                                             selected_station_, table_.Mutex(), [this] {
-                                               // A recording that ends before the next tick
-                                               // still has its mark taken down there.
-                                               std::lock_guard lock(table_.Mutex());
-                                               recording_keys_ = RecordingKeys();
-                                               RepaintList();
-                                             }));
+  std::shared_ptr<TDownloadThread> recording = ToggleRecording(session_.Recorder(), down, selected_station_);
+  // Down while the recording opens; its watch takes the button up if it fails at once.
+  SetDown(ToolRecord, recording != nullptr);
+  const auto mark = [this] {
+    std::unique_lock lock(table_.Mutex(), std::try_to_lock);
+    if (!lock.owns_lock()) return;  // a merge: the next tick of Timer4
+    recording_keys_ = RecordingKeys();
+    RepaintList();
+  };
+  mark();
+  if (recording == nullptr) return;
+  const std::string key = selected_key_;
+  record_start_watch_->Watch(std::move(recording), [this, key, mark](bool running) {
+    if (!running && key == selected_key_) SetDown(ToolRecord, false);
+    mark();
+  });
 }
 
 void TForm1::ToolWMPPlayClick() {
-  std::unique_lock lock(table_.Mutex(), std::try_to_lock);
-  if (!lock.owns_lock()) return;
-  const std::string failure = tavimo::ToolWMPPlayClick(selected_station_);
-  lock.unlock();
-  if (!failure.empty()) ApplicationEvents1Exception(QString::fromStdString(failure));
+  table_tasks_->Run([this] {
+    const std::string failure = tavimo::ToolWMPPlayClick(selected_station_);
+    if (!failure.empty()) ShowFailure(QString::fromStdString(failure));
+  });
 }
 
 void TForm1::TrackBar1Change(int position) { session_.Player().TrackBar1Change(position); }
 
-void TForm1::MediaPlay(const QString& sound_path) {
-  session_.AlertPlayer().MediaPlay(sound_path.toStdString());
-}
+void TForm1::PlayAlertSound(const QString& path) { session_.AlertPlayer().Play(path.toStdString()); }
 
 void TForm1::ShowBalloon(const QString& title, const QString& text) {
   // A balloon still on screen is replaced by the new one. A time-out of 0 would mean one
@@ -445,7 +444,7 @@ void TForm1::ShowBalloon(const QString& title, const QString& text) {
   } else {
     // No tray to hold a balloon (GNOME, many Wayland desktops): the desktop's notifications.
     if (Notifier == nullptr)
-      Notifier = new TDesktopNotifier([this](const QString& failure) { ApplicationEvents1Exception(failure); },
+      Notifier = new TDesktopNotifier([this](const QString& failure) { ShowFailure(failure); },
                                       this);
     Notifier->Show(title, text, kBalloonMs);
   }
@@ -512,7 +511,7 @@ void TForm1::ActionHistoryExecute() {
   HistoryDlg->activateWindow();
 }
 void TForm1::ActionRecordingsExecute() {
-  if (RecordingsDlg == nullptr) RecordingsDlg = new TRecordingsDlg(table_, session_.Recorder(), this);
+  if (RecordingsDlg == nullptr) RecordingsDlg = new TRecordingsDlg(table_, session_.Recorder(), *table_tasks_, this);
   RecordingsDlg->show();
   RecordingsDlg->raise();
   RecordingsDlg->activateWindow();
@@ -525,21 +524,21 @@ void TForm1::ActionBrowserONOFFExecute() {
 }
 void TForm1::ActionGotoNetradiExecute() {
   const QString failure = OpenInDesktopBrowser(QString::fromStdString(session_.Options().TopPageUrl()));
-  if (!failure.isEmpty()) ApplicationEvents1Exception(failure);
+  if (!failure.isEmpty()) ShowFailure(failure);
 }
 void TForm1::ActionViewSourceExecute() {
   const QString failure = OpenInDesktopBrowser(QString::fromStdString(session_.Options().HeadlineUrl()));
-  if (!failure.isEmpty()) ApplicationEvents1Exception(failure);
+  if (!failure.isEmpty()) ShowFailure(failure);
 }
 void TForm1::ActionGotoHomepageExecute() {
   const QString failure = OpenInDesktopBrowser(QString::fromLatin1(kAuthorSite));
-  if (!failure.isEmpty()) ApplicationEvents1Exception(failure);
+  if (!failure.isEmpty()) ShowFailure(failure);
 }
 
 void TForm1::ActionSendMailExecute() {
   if (SendMsgDlg == nullptr) {
     SendMsgDlg = new TSendMsgDlg(session_.Settings().Message, this);
-    connect(SendMsgDlg, &TSendMsgDlg::Failed, this, &TForm1::ApplicationEvents1Exception);
+    connect(SendMsgDlg, &TSendMsgDlg::Failed, this, &TForm1::ShowFailure);
   }
   SendMsgDlg->show();
 }

@@ -19,17 +19,16 @@
 
 #include "app/browser/browser_pane.h"
 #include "app/window/main_actions.h"
-#include "app/notices/rule_actions.h"
 #include "app/session.h"
 #include "app/session_window.h"
 #include "audio/qt/record_button.h"
 #include "audio/qt/xy_graph.h"
-#include "directory/station_rules.h"
 #include "stationlist/detail_panel.h"
 #include "stationlist/station_delegate.h"
 #include "stationlist/station_list_model.h"
 #include "stationlist/station_list_view.h"
 #include "stationlist/status_bar.h"
+#include "stationlist/table_tasks.h"
 
 namespace tavimo {
 
@@ -43,7 +42,7 @@ class TRecordingsDlg;
 class TSendMsgDlg;
 class TVersionDlg;
 
-class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
+class TForm1 : public QMainWindow, public TSessionWindow {
   Q_OBJECT
 
  public:
@@ -75,9 +74,17 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void ShowLastUpdate() override;
   void ShowRefreshFailure(const std::string& reason) override;
 
-  // --- TStationRules: the merge's rule step
-  void ApplyEvents(TGetListThread& thread, TLadioClass& station) override;
-  void EndMerge() override;
+  // --- TDesktopNotices: what the rules hand to the desktop
+  // A rule's balloon; it closes by itself after 10 s.
+  void ShowBalloon(const QString& title, const QString& text) override;
+  void FlashTaskBar() override;
+  void PlayAlertSound(const QString& path) override;
+  void HistoryGrew() override { emit HistoryChanged(); }
+  // Every failure the window shows, in the status bar's last panel.
+  void ShowFailure(const QString& message) override;
+
+  // The window's work that needs the station table, run once a merge lets go of it.
+  TTableTasks& TableTasks() { return *table_tasks_; }
 
  public slots:
   void Timer1Timer();
@@ -89,16 +96,13 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   // Return or a double click on a row: plays it as 再生 does; a station that already
   // plays (or opens) goes on.
   void ListView1PlayRow(int row);
-  void ApplicationEvents1Exception(const QString& message);
+  // The application's hook for an exception that escaped an event handler.
+  void ApplicationEvents1Exception(const QString& message) { ShowFailure(message); }
 
   void ToolPlayClick();
   void ToolRecordClick();
   void ToolWMPPlayClick();
   void TrackBar1Change(int position);
-  void MediaPlay(const QString& sound_path);
-  // A rule's balloon; it closes by itself after 10 s.
-  void ShowBalloon(const QString& title, const QString& text);
-  void FlashTaskBar();
   // Shows the window in front, out of the task bar if it was minimised.
   void BringToFront();
 
@@ -139,10 +143,13 @@ class TForm1 : public QMainWindow, public TSessionWindow, public TStationRules {
   void RepaintList();
   void FollowRecordings();
   std::vector<std::string> RecordingKeys() const;  // the recording rows; the table is held
+  void SelectItem(int row);  // ListView1SelectItem with the table held
+  void StartOrStopRecording(bool down);  // ToolRecordClick with the table held
 
   TSession& session_;
   TStationTable& table_;
-  TRuleActions rule_actions_;
+  std::unique_ptr<TTableTasks> table_tasks_;
+  TRecordingStartWatch* record_start_watch_ = nullptr;
 
   TLadioClass* selected_station_ = nullptr;
   std::string selected_key_;

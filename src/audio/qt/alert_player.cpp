@@ -31,7 +31,7 @@ QMediaPlayer* TAlertPlayer::WindowsMediaPlayer1() {
   return player_;
 }
 
-bool TAlertPlayer::MediaPlay(const std::string& path) {
+bool TAlertPlayer::Play(const std::string& path) {
   if (alert_playing_) return false;
   QMediaPlayer* player = WindowsMediaPlayer1();
   player->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));

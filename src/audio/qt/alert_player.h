@@ -19,7 +19,7 @@ class TAlertPlayer : public QObject {
 
   // The handler of a sound request, on the UI thread: `path` is the rule's sound file, UTF-8
   // (the rules convert it). Returns false when the request was dropped (a sound plays already).
-  bool MediaPlay(const std::string& path);
+  bool Play(const std::string& path);
 
   // True from a start until the player reports the stopped state (or fails).
   bool AlertPlaying() const { return alert_playing_; }

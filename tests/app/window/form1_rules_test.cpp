@@ -135,26 +135,37 @@ TEST_F(Form1RulesTest, ARecordingRuleRecordsTheStreamIntoItsFolderByteForByte) {
   EXPECT_FALSE(std::filesystem::exists(session->Folders().RecordingFolder));  // only the rule's folder
 }
 
-TEST_F(Form1RulesTest, AMatchingRuleWithoutRecordingStopsARecordingStartedByHand) {
-  // The stream stalls after its head, so the recording runs until it is stopped.
+// A rule without 自動録音 ends only what rules started: the user's own recording goes on
+// through every refresh, while one a rule started ends once no rule records the station.
+TEST_F(Form1RulesTest, AMatchingRuleWithoutRecordingStopsOnlyARecordingThatARuleStarted) {
+  // The streams stall after their head, so the recordings run until they are stopped.
   stream.Serve(StreamBody(), HeadlineServer::Mode::Stall);
-  session->Rules().Assign({Rule("colour", "NAM", "by hand")});
-  directory.Serve(Headline({{"by hand", "127.0.0.1", std::to_string(stream.Port()), "/live"}}));
+  TEventClass automatic = Rule("record", "NAM", "by rule");
+  automatic.Recording = true;
+  session->Rules().Assign({Rule("colour", "NAM", "by"), automatic});
+  const std::string port = std::to_string(stream.Port());
+  directory.Serve(Headline({{"by hand", "127.0.0.1", port, "/hand"}, {"by rule", "127.0.0.1", port, "/rule"}}));
   ShowAndWaitForMerge(1);
-  ASSERT_EQ(RowOf("by hand"), 0);
-  Child<QTableView>("ListView1")->selectRow(0);
+  ASSERT_GE(RowOf("by hand"), 0);
+  Child<QTableView>("ListView1")->selectRow(RowOf("by hand"));
   ASSERT_NE(form->SelectedStation(), nullptr);
-  Child<QToolButton>("ToolRecord")->click();  // waits until the recording runs
-  ASSERT_TRUE(form->SelectedStation()->IsRecording());
+  Child<QToolButton>("ToolRecord")->click();
+  const auto recording = [&](const std::string& name) {
+    std::lock_guard lock(session->Table().Mutex());
+    const int row = RowOf(name);
+    return row >= 0 && session->Table().Record(row).IsRecording();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return recording("by hand") && recording("by rule"); }, kBoundMs));
   ASSERT_TRUE(Child<QToolButton>("ToolRecord")->isChecked());
-  form->Timer1Timer();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        std::lock_guard lock(session->Table().Mutex());
-        return directory.RequestCount() >= 2 && !session->ListThreadRunning() &&
-               !session->Table().Record(0).IsRecording();
-      },
-      kBoundMs));
+
+  session->Rules().Assign({Rule("colour", "NAM", "by")});  // no rule records any more
+  for (int refresh = 2; refresh <= 4; ++refresh) {
+    form->Timer1Timer();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return directory.RequestCount() >= refresh && !session->ListThreadRunning(); }, kBoundMs));
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !recording("by rule"); }, kBoundMs));
+  EXPECT_TRUE(recording("by hand"));
 }
 
 TEST_F(Form1RulesTest, ABalloonRuleMatchingTenThousandStationsShowsFourBalloons) {

@@ -59,13 +59,13 @@ TEST(AlertPlayerTest, OneSoundAtATime) {
 
   TAlertPlayer alerts;
   EXPECT_FALSE(alerts.AlertPlaying());
-  EXPECT_TRUE(alerts.MediaPlay(first));
+  EXPECT_TRUE(alerts.Play(first));
   EXPECT_TRUE(alerts.AlertPlaying());
-  EXPECT_FALSE(alerts.MediaPlay(second));  // dropped, not queued
+  EXPECT_FALSE(alerts.Play(second));  // dropped, not queued
   EXPECT_EQ(alerts.WindowsMediaPlayer1()->source().toLocalFile().toStdString(), first);
   ASSERT_TRUE(WaitHandlingEvents([&] { return !alerts.AlertPlaying(); }, 10s));
 
-  EXPECT_TRUE(alerts.MediaPlay(second));  // the first has stopped: this one plays
+  EXPECT_TRUE(alerts.Play(second));  // the first has stopped: this one plays
   EXPECT_EQ(alerts.WindowsMediaPlayer1()->source().toLocalFile().toStdString(), second);
   ASSERT_TRUE(WaitHandlingEvents([&] {
     return alerts.WindowsMediaPlayer1()->playbackState() == QMediaPlayer::PlayingState ||
@@ -76,12 +76,12 @@ TEST(AlertPlayerTest, OneSoundAtATime) {
   // A file that is no sound ends the alert instead of blocking every later one.
   const std::string broken = folder.Path() + "/broken.wav";
   std::ofstream(broken) << "not a sound";
-  EXPECT_TRUE(alerts.MediaPlay(broken));
+  EXPECT_TRUE(alerts.Play(broken));
   EXPECT_TRUE(WaitHandlingEvents([&] { return !alerts.AlertPlaying(); }, 10s));
   // Nor does a file that is missing.
-  EXPECT_TRUE(alerts.MediaPlay(folder.Path() + "/missing.wav"));
+  EXPECT_TRUE(alerts.Play(folder.Path() + "/missing.wav"));
   EXPECT_TRUE(WaitHandlingEvents([&] { return !alerts.AlertPlaying(); }, 10s));
-  EXPECT_TRUE(alerts.MediaPlay(first));
+  EXPECT_TRUE(alerts.Play(first));
 }
 
 }  // namespace
