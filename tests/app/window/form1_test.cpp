@@ -25,11 +25,13 @@
 #include <memory>
 #include <thread>
 
+#include "app/recordings/recordings_dlg.h"
 #include "app/window/form1.h"
 #include "app/served_window.h"
 #include "app/window_fixture.h"
 #include "fixtures/silent_server.h"
 #include "directory/headline_builder.h"
+#include "fixtures/busy_table.h"
 #include "fixtures/bursty_stream_server.h"
 #include "fixtures/child_process.h"
 #include "fixtures/focus_keys.h"
@@ -441,6 +443,63 @@ TEST_F(Form1Test, TheRecordButtonAndTheRowsMarkFollowTheRecorder) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !live->IsRecording(); }, kBoundMs));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !record->isChecked() && repaints.count() > 0; }, 3000));
   EXPECT_FALSE(marked(row_of("live")));
+}
+
+// While a merge holds the table, a press of 再生, 録音 and the recordings window's stop each
+// return to the event loop at once, and each is carried out, in order, once the table is free.
+TEST_F(Form1Test, PressesDuringAMergeReturnAtOnceAndAreCarriedOutWhenTheTableIsFree) {
+  auto stream = std::make_unique<HeadlineServer>();  // the body, then nothing: a stalled stream
+  stream->Serve("x", HeadlineServer::Mode::Stall);
+  server->Serve(Headline({{"live", "127.0.0.1", std::to_string(stream->Port()), "/live", {{"TYPE", "audio/mpeg"}}}}));
+  ShowAndWait();
+  ClickRow(RowOf("live"));
+  const TLadioClass* live = form->SelectedStation();
+  ASSERT_NE(live, nullptr);
+  auto* play = Child<QToolButton>("ToolPlay");
+  auto* record = Child<QToolButton>("ToolRecord");
+  Trigger("ActionRecordings");
+  auto* recordings = form->findChild<TRecordingsDlg*>();
+  ASSERT_NE(recordings, nullptr);
+
+  const auto returns_at_once = [](const std::function<void()>& press) {
+    const auto start = std::chrono::steady_clock::now();
+    press();
+    return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(20);
+  };
+  {
+    fixtures::BusyTable merge(session->Table());
+    const auto held_since = std::chrono::steady_clock::now();
+    EXPECT_TRUE(returns_at_once([&] { QTest::mouseClick(record, Qt::LeftButton); }));
+    EXPECT_TRUE(returns_at_once([&] { QTest::mouseClick(play, Qt::LeftButton); }));
+    EXPECT_TRUE(form->TableTasks().Waiting());
+    // Nothing is carried out while the table is held, and the presses stay down.
+    QTest::qWait(100);
+    EXPECT_EQ(live->Recorder(), nullptr);
+    EXPECT_EQ(session->Player().State(), TPlayState::Idle);
+    EXPECT_TRUE(play->isChecked());
+    std::this_thread::sleep_until(held_since + std::chrono::milliseconds(500));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return live->IsRecording(); }, kBoundMs));
+  EXPECT_TRUE(record->isChecked());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return session->Player().State() != TPlayState::Idle; }, kBoundMs));
+  EXPECT_TRUE(play->isChecked());
+
+  // The recordings window's stop, pressed while the table is held, ends the recording after.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return recordings->Model().rowCount() == 1; }, kBoundMs));
+  auto* list = recordings->findChild<QTableView*>();
+  list->setCurrentIndex(recordings->Model().index(0, 0));
+  auto* stop = recordings->findChild<QPushButton*>(QStringLiteral("Stop"));
+  ASSERT_NE(stop, nullptr);
+  {
+    fixtures::BusyTable merge(session->Table());
+    EXPECT_TRUE(returns_at_once([&] { QTest::mouseClick(stop, Qt::LeftButton); }));
+    QTest::qWait(100);
+    EXPECT_FALSE(std::dynamic_pointer_cast<TDownloadThread>(live->Recorder())->StopRequested());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !live->IsRecording(); }, kBoundMs));
+  QTest::mouseClick(play, Qt::LeftButton);  // the sound stops as the table is free
+  EXPECT_TRUE(QTest::qWaitFor([&] { return session->Player().State() == TPlayState::Idle; }, kBoundMs));
 }
 
 TEST_F(Form1Test, WhileAStreamOpensTheWindowPaintsAndDestroyingItIsClean) {
