@@ -98,48 +98,37 @@ int TStationTable::CountRecording() const {
   return count;
 }
 
-void TStationTable::Exchange(int i, int j) {
-  std::swap(back_[static_cast<std::size_t>(i)], back_[static_cast<std::size_t>(j)]);
-  back_[static_cast<std::size_t>(i)]->slot_ = static_cast<std::size_t>(i);
-  back_[static_cast<std::size_t>(j)]->slot_ = static_cast<std::size_t>(j);
-}
-
+// A stable merge sort of the positions, compared where the entries stand now; the entries
+// move once at the end. Equal entries keep their order, so a refresh never swaps stations
+// that tie in the sort column. Bottom up, so no recursion; each merge takes from the right
+// run only when its entry goes strictly first, which keeps any comparison (also one that
+// is not a strict order, as unreadable start times give) within bounds.
 void TStationTable::CustomSort(const std::function<int(int, int)>& compare) {
   Flatten();
-  if (Count() >= 2) QuickSort(0, Count() - 1, compare);
-}
-
-// The list's quicksort: the partition entry is followed as it moves. Of the two parts, the
-// smaller is sorted by recursion and the larger by the loop, so the depth stays under
-// log2(count) on any order; the parts are disjoint, so the order that results is the same
-// whichever goes first.
-void TStationTable::QuickSort(int left, int right, const std::function<int(int, int)>& compare) {
-  while (left < right) {
-    int i = left;
-    int j = right;
-    int pivot = left + (right - left) / 2;
-    do {
-      while (compare(i, pivot) < 0) ++i;
-      while (compare(j, pivot) > 0) --j;
-      if (i <= j) {
-        if (i != j) Exchange(i, j);
-        if (pivot == i) {
-          pivot = j;
-        } else if (pivot == j) {
-          pivot = i;
-        }
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - left < right - i) {
-      if (left < j) QuickSort(left, j, compare);
-      left = i;
-    } else {
-      if (i < right) QuickSort(i, right, compare);
-      right = j;
+  const std::size_t count = back_.size();
+  if (count < 2) return;
+  std::vector<int> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<int>(i);
+  std::vector<int> merged(count);
+  for (std::size_t width = 1; width < count; width *= 2) {
+    for (std::size_t left = 0; left < count; left += 2 * width) {
+      const std::size_t middle = std::min(left + width, count);
+      const std::size_t right = std::min(left + 2 * width, count);
+      std::size_t a = left;
+      std::size_t b = middle;
+      std::size_t out = left;
+      while (a < middle && b < right)
+        merged[out++] = compare(order[b], order[a]) < 0 ? order[b++] : order[a++];
+      while (a < middle) merged[out++] = order[a++];
+      while (b < right) merged[out++] = order[b++];
     }
+    order.swap(merged);
   }
+  std::vector<std::unique_ptr<TStationEntry>> sorted;
+  sorted.reserve(count);
+  for (const int from : order) sorted.push_back(std::move(back_[static_cast<std::size_t>(from)]));
+  back_ = std::move(sorted);
+  for (std::size_t slot = 0; slot < count; ++slot) back_[slot]->slot_ = slot;
 }
 
 }  // namespace tavimo

@@ -58,8 +58,8 @@ class TStationTable {
   // All entries in table order (the merge's snapshot).
   std::vector<TStationEntry*> Snapshot() const;
 
-  // Sorts with `compare(i, j)` (< 0: entry i goes first) by the list's quicksort; entries
-  // move as whole and equal ones end where the quicksort leaves them.
+  // Sorts with `compare(i, j)` (< 0: entry i goes first), stably: entries move as whole and
+  // equal ones keep the order they had. `compare` sees the positions before the sort.
   void CustomSort(const std::function<int(int, int)>& compare);
 
   // Stations whose recorder has been started and has not ended (also one whose work has not
@@ -72,8 +72,6 @@ class TStationTable {
  private:
   TStationEntry& At(int i) const;
   void Flatten();  // moves the front part into the rest, in table order
-  void Exchange(int i, int j);
-  void QuickSort(int left, int right, const std::function<int(int, int)>& compare);
 
   mutable std::recursive_mutex mutex_;
   std::vector<std::unique_ptr<TStationEntry>> front_;  // newest last: table order reversed

@@ -97,8 +97,8 @@ TEST(StationTable, IndexOfAgreesWithALinearSearchUnderChurn) {
   }
 }
 
-// The list's quicksort as it was before its recursion went into the smaller part: recursion
-// into the left part and the loop over the right. `items` holds item numbers; compare(a, b)
+// The list's former quicksort, kept to build the orders that defeated it: recursion into
+// the left part and the loop over the right. `items` holds item numbers; compare(a, b)
 // compares two items, b always the partition entry. `deepest` gets the deepest recursion.
 template <typename Compare>
 void PresentQuickSort(std::vector<int>& items, int left, int right, Compare& compare,
@@ -127,19 +127,9 @@ void PresentQuickSort(std::vector<int>& items, int left, int right, Compare& com
 
 int ThreeWay(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
 
-// The list's quicksort on a plain vector of (value, key), comparing values only, to check
-// the table's result including the order it leaves equal entries in.
-void ReferenceSort(std::vector<std::pair<int, int>>& v, int left, int right) {
-  std::vector<int> items(v.size());
-  std::iota(items.begin(), items.end(), 0);
-  auto by_value = [&](int a, int b) { return ThreeWay(v[a].first, v[b].first); };
-  PresentQuickSort(items, left, right, by_value);
-  std::vector<std::pair<int, int>> sorted;
-  for (const int item : items) sorted.push_back(v[static_cast<std::size_t>(item)]);
-  v = std::move(sorted);
-}
-
-TEST(StationTable, CustomSortIsTheListQuicksortIncludingEqualEntries) {
+// Equal entries keep the order they had (the list's quicksort swapped them at every
+// refresh); the order of the others is the sorted one.
+TEST(StationTable, CustomSortIsStableIncludingEqualEntries) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
     const int count = 1 + static_cast<int>(random() % 40);
@@ -150,7 +140,8 @@ TEST(StationTable, CustomSortIsTheListQuicksortIncludingEqualEntries) {
       table.InsertFront(std::to_string(key), Station(std::to_string(value)));
       reference.insert(reference.begin(), {value, key});
     }
-    if (count >= 2) ReferenceSort(reference, 0, count - 1);
+    std::stable_sort(reference.begin(), reference.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     table.CustomSort([&](int i, int j) {
       return std::stoi(std::string(table.Record(i).FieldValue("NAM"))) -
              std::stoi(std::string(table.Record(j).FieldValue("NAM")));
@@ -159,6 +150,35 @@ TEST(StationTable, CustomSortIsTheListQuicksortIncludingEqualEntries) {
       const std::string key = std::to_string(reference[i].second);
       ASSERT_EQ(table.Key(i), key) << "round " << round << " row " << i;
       ASSERT_EQ(table.IndexOf(key), i);
+    }
+  }
+}
+
+// Entries that compare equal to everything (start times that cannot be read) make the
+// comparison no strict order: the sort still ends, keeps every entry once, and the entries
+// that can be read stay in order among themselves where no such entry stands between them.
+TEST(StationTable, CustomSortCopesWithAComparisonThatIsNoStrictOrder) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    const int count = 2 + static_cast<int>(random() % 60);
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i)
+      values.push_back(random() % 3 == 0 ? -1 : static_cast<int>(random() % 10));
+    TStationTable table;
+    for (int key = count; key-- > 0;)
+      table.InsertFront(std::to_string(key), Station(std::to_string(values[key])));
+    table.CustomSort([&](int i, int j) {
+      const int a = std::stoi(std::string(table.Record(i).FieldValue("NAM")));
+      const int b = std::stoi(std::string(table.Record(j).FieldValue("NAM")));
+      return a < 0 || b < 0 ? 0 : a - b;
+    });
+    ASSERT_EQ(table.Count(), count);
+    std::vector<bool> seen(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const int key = std::stoi(table.Key(i));
+      ASSERT_FALSE(seen[key]) << "round " << round;
+      seen[key] = true;
+      ASSERT_EQ(table.IndexOf(table.Key(i)), i);
     }
   }
 }
@@ -212,7 +232,7 @@ std::size_t SortByListIndex(TStationTable& table, const char* base) {
   return reinterpret_cast<std::uintptr_t>(base) - lowest;
 }
 
-TEST(StationTable, SortOrderIsThePresentAlgorithmsOnRandomAndAdversarialOrders) {
+TEST(StationTable, SortOrderIsStableOnRandomAndAdversarialOrders) {
   std::mt19937 random(29);
   std::vector<std::pair<std::string, std::vector<int>>> inputs;
   for (int round = 0; round < 100; ++round) {
@@ -242,8 +262,8 @@ TEST(StationTable, SortOrderIsThePresentAlgorithmsOnRandomAndAdversarialOrders) 
     const int count = static_cast<int>(values.size());
     std::vector<int> expected(values.size());
     std::iota(expected.begin(), expected.end(), 0);
-    auto by_value = [&](int a, int b) { return ThreeWay(values[a], values[b]); };
-    PresentQuickSort(expected, 0, count - 1, by_value);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](int a, int b) { return values[a] < values[b]; });
 
     TStationTable table;
     FillTable(table, values);
@@ -257,14 +277,14 @@ TEST(StationTable, SortOrderIsThePresentAlgorithmsOnRandomAndAdversarialOrders) 
 }
 
 TEST(StationTable, SortStackStaysShallowOnAdversarialOrders) {
-  // Every partition peels off one entry: the present algorithm recursed once per entry, and
-  // 70 000 such stations overflowed an 8 MB stack. Quadratic time stays (the algorithm's).
+  // Every partition of the list's quicksort peels off one entry: it recursed once per entry,
+  // and 70 000 such stations overflowed an 8 MB stack. The merge sort recurses not at all.
   constexpr int kCount = 5000;
   std::mt19937 random(5);
   const struct {
     const char* name;
     std::vector<int> values;
-    int present_depth;  // at least, in the present algorithm
+    int present_depth;  // at least, in the former quicksort
   } inputs[] = {
       {"largest", AdversarialValues(kCount, [] { return true; }), kCount - 2},
       {"smallest", AdversarialValues(kCount, [] { return false; }), 0},  // its loop's side

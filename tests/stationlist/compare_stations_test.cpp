@@ -1,5 +1,5 @@
 // Sort orders: numbers and start times as the list reads them, every column's comparison,
-// direction, and the quicksort over the table.
+// direction, and the stable sort over the table.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -100,16 +100,21 @@ TEST(SortStationsTest, JapaneseTextsInLocaleOrderAndSmallTables) {
   EXPECT_THAT(names, ElementsAre("あさひ", "かえで", "さくら"));
 }
 
-// Equal entries end where the list's quicksort leaves them: the order is part of the result.
-TEST(SortStationsTest, EqualEntriesInTheQuicksortsOrder) {
+// Equal entries keep the order they had, in either direction, sort after sort (the list's
+// quicksort left them as "d", "e", "c", "a", "b" and moved them again at every refresh).
+TEST(SortStationsTest, EqualEntriesKeepTheirOrder) {
   TStationTable table;
   std::vector<testing::StationSpec> stations;
   for (const char* name : {"a", "b", "c", "d", "e"})
     stations.push_back({name, {std::string("NAM=") + name, "CLN=1"}});
+  stations.push_back({"f", {"NAM=f", "CLN=0"}});
   FillTable(table, stations);
   SortStations(table, 4, 1);
-  // Every step exchanges: the ends swap inwards, then each half is swapped again.
-  EXPECT_THAT(Names(table), ElementsAre("d", "e", "c", "a", "b"));
+  EXPECT_THAT(Names(table), ElementsAre("f", "a", "b", "c", "d", "e"));
+  SortStations(table, 4, 1);
+  EXPECT_THAT(Names(table), ElementsAre("f", "a", "b", "c", "d", "e"));
+  SortStations(table, 4, -1);
+  EXPECT_THAT(Names(table), ElementsAre("a", "b", "c", "d", "e", "f"));
 }
 
 }  // namespace
