@@ -1,6 +1,15 @@
 // TForm1, the main window: the list, the detail panel, the tool bar, the status bar, the
-// timers and the tray icon over the parts of a TSession, and the list window the merge
-// drives. Its layout is built in form1_layout.cpp; the commands live in main_actions.cpp.
+// timers and the tray icon over the parts of a TSession, the list window the merge drives,
+// and the desktop the rules' notices reach. Its layout is built in form1_layout.cpp; the
+// commands live in main_actions.cpp. The window and its dialogs keep the component names of
+// the program it follows:
+//   ListView1   the station list          Panel1  the detail panel (fields and boxes)
+//   Panel4      the browser pane          StatusBar2  the status bar (five panels)
+//   ToolPlay, ToolRecord, ToolWMPPlay     再生, 録音 and the hand-off to the media player
+//   TrackBar1   the volume                XYGraph1    the spectrum graph
+//   Timer1      the refresh, every 30 s   Timer2  the browser pane's own refresh
+//   Timer3      the spectrum graph's      Timer4  the status bar and the recording marks, 1 s
+//   TrayIcon1   the tray icon and its balloons
 // Tested by tests/app/window/form1_test.cpp, form1_rules_test.cpp and the end-to-end scripts.
 #pragma once
 
