@@ -42,7 +42,13 @@ def run(command, timeout=60, **options):
 
 
 def copy_source(source, copy):
-    """The files git knows or would take (not ignored), as they are in the working tree."""
+    """The files git knows or would take (not ignored), as they are in the working tree; from
+    a source tree without git, all but its build folders."""
+    if subprocess.run(["git", "-C", source, "rev-parse"], capture_output=True).returncode != 0:
+        shutil.copytree(source, copy, symlinks=True,
+                        ignore=lambda folder, names: [name for name in names if
+                                                      folder == source and name.startswith("build")])
+        return
     listed = run(["git", "-C", source, "ls-files", "-z", "--cached", "--others",
                   "--exclude-standard"])
     for name in filter(None, listed.split("\0")):
@@ -70,7 +76,11 @@ def build_package(work, copy, version):
                               cwd=copy, stdout=out, stderr=subprocess.STDOUT, timeout=900).returncode
     if code != 0:
         with open(log) as f:
-            raise RuntimeError("dpkg-buildpackage ended with %d:\n%s" % (code, f.read()[-6000:]))
+            lines = f.read().splitlines()
+        # A parallel build's first error is far from its end.
+        errors = [line for line in lines if " error: " in line or "Error " in line][:20]
+        raise RuntimeError("dpkg-buildpackage ended with %d:\n%s\n...\n%s"
+                           % (code, "\n".join(errors), "\n".join(lines[-30:])))
     arch = run(["dpkg", "--print-architecture"]).strip()
     deb = os.path.join(work, "tavimo_%s_%s.deb" % (version, arch))
     if not os.path.isfile(deb):
