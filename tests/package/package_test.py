@@ -103,7 +103,7 @@ def check_lintian(changes):
     report = subprocess.run(["lintian", "--tag-display-limit", "0", changes],
                             capture_output=True, text=True, timeout=300)
     errors = [line for line in report.stdout.splitlines() if line.startswith("E:")]
-    if errors or report.returncode not in (0, 1):
+    if errors or report.returncode != 0:
         raise RuntimeError("lintian (%d):\n%s%s" % (report.returncode, report.stdout,
                                                     report.stderr))
     print("lintian: no error;", len(report.stdout.splitlines()), "other lines")
