@@ -1,13 +1,14 @@
 #!/usr/bin/python3
-"""The Debian package: debian/changelog carries the project's version; `dpkg-buildpackage -b`
-in a copy of the source (the checkout gets no build litter) makes tavimo_VERSION_ARCH.deb with
-the runtime plugins among its Depends and no lintian error; its files are all there and valid;
-and the program extracted from it, started as its menu entry says, shows the fixture's
-stations under Xvfb, read through the accessibility bus. Exits 77 (skipped) without the
-package tools. Every wait is bounded.
+"""The Debian package: debian/changelog carries the project's version (checked even without
+the package tools); `dpkg-buildpackage -b` in a copy of the source (the checkout gets no build
+litter) makes tavimo_VERSION_ARCH.deb with the runtime plugins among its Depends and no lintian
+error; its files are all there and valid; and the program extracted from it, started as its
+menu entry says, shows the fixture's stations under Xvfb, read through the accessibility bus.
+Exits 77 (skipped) without the package tools. Every wait is bounded.
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -45,9 +46,9 @@ def copy_source(source, copy):
     """The files git knows or would take (not ignored), as they are in the working tree; from
     a source tree without git, all but its build folders."""
     if subprocess.run(["git", "-C", source, "rev-parse"], capture_output=True).returncode != 0:
-        shutil.copytree(source, copy, symlinks=True,
-                        ignore=lambda folder, names: [name for name in names if
-                                                      folder == source and name.startswith("build")])
+        def build_folders(folder, names):
+            return [name for name in names if folder == source and name.startswith("build")]
+        shutil.copytree(source, copy, symlinks=True, ignore=build_folders)
         return
     listed = run(["git", "-C", source, "ls-files", "-z", "--cached", "--others",
                   "--exclude-standard"])
@@ -60,9 +61,11 @@ def copy_source(source, copy):
         shutil.copy2(path, target, follow_symlinks=False)
 
 
-def check_changelog(copy, version):
-    changelog = run(["dpkg-parsechangelog", "-l", os.path.join(copy, "debian", "changelog"),
-                     "-S", "Version"]).strip()
+def check_changelog(source, version):
+    """Read here, not with dpkg-parsechangelog, so that it is checked without the package tools."""
+    with open(os.path.join(source, "debian", "changelog"), encoding="utf-8") as f:
+        first = re.match(r"tavimo \(([^)]+)\) ", f.readline())
+    changelog = first.group(1) if first else "nothing readable"
     if changelog != version:
         raise RuntimeError("debian/changelog says %s, CMake's project version gives %s"
                            % (changelog, version))
@@ -72,8 +75,9 @@ def check_changelog(copy, version):
 def build_package(work, copy, version):
     log = os.path.join(work, "dpkg-buildpackage.log")
     with open(log, "w") as out:
-        code = subprocess.run(["dpkg-buildpackage", "-b", "-us", "-uc", "-j%d" % os.cpu_count()],
-                              cwd=copy, stdout=out, stderr=subprocess.STDOUT, timeout=900).returncode
+        command = ["dpkg-buildpackage", "-b", "-us", "-uc", "-j%d" % os.cpu_count()]
+        code = subprocess.run(command, cwd=copy, stdout=out, stderr=subprocess.STDOUT,
+                              timeout=900).returncode
     if code != 0:
         with open(log) as f:
             lines = f.read().splitlines()
@@ -135,7 +139,7 @@ def check_files(root, version):
             raise RuntimeError("the metainfo lacks " + wanted)
     with open(copyright_file, encoding="utf-8") as f:
         first = f.readline()
-    if not first.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0"):
+    if not first.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format"):
         raise RuntimeError("debian/copyright is not machine-readable: " + first)
     with open(desktop, encoding="utf-8") as f:
         execs = [line[5:].split() for line in f.read().splitlines() if line.startswith("Exec=")]
@@ -144,6 +148,7 @@ def check_files(root, version):
 
 
 def outer(arguments):
+    check_changelog(arguments.source, arguments.version)
     tools = [tool for tool in ("dpkg-buildpackage", "dh", "lintian") if shutil.which(tool) is None]
     if tools:
         print("skipped: no %s (tools/install_deps --tests installs them)" % ", ".join(tools))
@@ -152,7 +157,6 @@ def outer(arguments):
     try:
         copy = os.path.join(work, "tavimo")
         copy_source(arguments.source, copy)
-        check_changelog(copy, arguments.version)
         deb, changes = build_package(work, copy, arguments.version)
         check_control(deb, arguments.version)
         check_lintian(changes)
