@@ -22,6 +22,7 @@ PLUGINS = ("gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good", "gstreamer1
            "gstreamer1.0-libav", "qt6-qpa-plugins", "qt6-wayland", "libqt6svg6",
            "libqt6webenginecore6-bin", "qt6-translations-l10n", "fonts-ipafont-gothic")
 ROOT = "TAVIMO_PACKAGE_ROOT"
+DEP5 = "https://www.debian.org/doc/packaging-manuals/copyright-format/"
 
 
 def parse_arguments():
@@ -139,7 +140,7 @@ def check_files(root, version):
             raise RuntimeError("the metainfo lacks " + wanted)
     with open(copyright_file, encoding="utf-8") as f:
         first = f.readline()
-    if not first.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format"):
+    if not first.startswith("Format: " + DEP5):
         raise RuntimeError("debian/copyright is not machine-readable: " + first)
     with open(desktop, encoding="utf-8") as f:
         execs = [line[5:].split() for line in f.read().splitlines() if line.startswith("Exec=")]
