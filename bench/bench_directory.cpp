@@ -1,10 +1,13 @@
 // The headline merge at scale: a steady-state merge (the same stations again, a tenth of
 // them replaced by new ones) from the downloaded body to the renumbered table, without the
 // network; and the floor no merge can beat: cutting the body into lines and fields. Also the
-// client's gzip decoding of the downloaded headline beside one plain zlib inflate.
+// client's gzip decoding of the downloaded headline beside one plain zlib inflate; and the
+// station's indexed field read beside the scan it replaced.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +17,9 @@
 
 #include "directory/get_list_thread.h"
 #include "http/content_decoder.h"
+#include "ratio_reporter.h"
+#include "text/cp932.h"
+#include "text/collation.h"
 
 namespace {
 
@@ -169,11 +175,79 @@ void BM_InflateFloor(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
 }
 
+// The eight fields a search looks in, in its order.
+constexpr std::string_view kSearchFields[] = {"NAM", "GNL", "DESC", "SONG",
+                                              "URL", "TYPE", "MNT", "DJ"};
+
+// The peer: FieldValue as it was before the index, a scan of the entries with the same
+// comparison of names for every read.
+std::string_view OldScanFieldValue(const std::vector<std::string>& fields, std::string_view name) {
+  for (const std::string_view entry : fields) {
+    const std::size_t equals = tavimo::FindText(entry, "=");
+    if (equals == std::string_view::npos) continue;
+    if (tavimo::EqualIgnoringCase(entry.substr(0, equals), name)) return entry.substr(equals + 1);
+  }
+  return {};
+}
+
+// The table of N stations that a merge of the realistic body makes.
+TStationTable& FieldTable(int count) {
+  static std::map<int, std::unique_ptr<TStationTable>> tables;
+  std::unique_ptr<TStationTable>& table = tables[count];
+  if (!table) {
+    table = std::make_unique<TStationTable>();
+    NullWindow window;
+    TGetListThread(window, window, *table).Merge(Body(0, count));
+  }
+  return *table;
+}
+
+// The search's eight reads of every station, through the index.
+void BM_FieldValue(benchmark::State& state) {
+  const TStationTable& table = FieldTable(static_cast<int>(state.range(0)));
+  for (int i = 0; i < table.Count(); ++i)
+    for (const std::string_view name : kSearchFields)
+      if (table.Record(i).FieldValue(name) != OldScanFieldValue(table.Record(i).Fields, name))
+        state.SkipWithError("the index and the scan differ");
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (int i = 0; i < table.Count(); ++i) {
+      const TLadioClass& station = table.Record(i);
+      for (const std::string_view name : kSearchFields) bytes += station.FieldValue(name).size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["value_bytes"] = static_cast<double>(bytes);
+}
+
+// The same reads with the old scan.
+void BM_FieldValueOldScan(benchmark::State& state) {
+  const TStationTable& table = FieldTable(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (int i = 0; i < table.Count(); ++i) {
+      const TLadioClass& station = table.Record(i);
+      for (const std::string_view name : kSearchFields)
+        bytes += OldScanFieldValue(station.Fields, name).size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["value_bytes"] = static_cast<double>(bytes);
+}
+
 BENCHMARK(BM_Merge)->Arg(300)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SplitFloor)->Arg(300)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GzipDecode)->Arg(3000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InflateFloor)->Arg(3000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldValue)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldValueOldScan)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return tavimo::RunWithRatios(argc, argv, {{"Merge/", "SplitFloor/"},
+                                            {"GzipDecode/", "InflateFloor/"},
+                                            {"FieldValue/", "FieldValueOldScan/"}});
+}

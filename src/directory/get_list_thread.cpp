@@ -15,13 +15,6 @@
 namespace tavimo {
 namespace {
 
-// Fields := pieces, all old entries gone. Assigning in place reuses the strings' buffers,
-// which a station that is listed again mostly fits into.
-void AssignFields(std::vector<std::string>& fields, const std::vector<std::string_view>& pieces) {
-  fields.resize(pieces.size());
-  for (std::size_t i = 0; i < pieces.size(); ++i) fields[i].assign(pieces[i]);
-}
-
 void ReportMergeFailure(const char* what) {
   std::fprintf(stderr, "tavimo: the headline merge failed: %s\n", what);
 }
@@ -105,12 +98,12 @@ void TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
     StationKeyInto(key, FieldValue(pieces, "srv"), FieldValue(pieces, "prt"),
                    FieldValue(pieces, "mnt"));
     if (TStationEntry* entry = table_.FindEntry(key)) {
-      AssignFields(entry->Record->Fields, pieces);
+      entry->Record->Fields.Assign(pieces);
       if (!Terminated()) rules_.ApplyEvents(terminated_, *entry->Record);
       entry->ListedIn = merge;
     } else {
       auto record = std::make_unique<TLadioClass>();
-      AssignFields(record->Fields, pieces);
+      record->Fields.Assign(pieces);
       TStationEntry& inserted = table_.InsertFront(key, std::move(record));
       if (!Terminated()) rules_.ApplyEvents(terminated_, *inserted.Record);
     }

@@ -2,6 +2,9 @@
 // marks the merge and the rules keep. Tested by tests/directory/station_test.cpp.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -16,6 +19,63 @@ namespace tavimo {
 // Rules start a recording only while fewer stations than this are recording.
 constexpr int MaxAutoRecordings = 5;
 
+// A station's pieces of the headline record, normally NAME=value, in headline order, read
+// like a vector of strings. The position of the first entry of each field name the program
+// reads is found once when the entries are assigned, so Value of such a name is one look-up;
+// other names are looked for entry by entry. The index is a byte per known name.
+class TStationFields {
+ public:
+  using value_type = std::string;
+  using const_iterator = std::vector<std::string>::const_iterator;
+  using iterator = const_iterator;
+  using size_type = std::size_t;
+
+  TStationFields() { first_.fill(kAbsent); }
+  TStationFields(const TStationFields&) = default;
+  TStationFields& operator=(const TStationFields&) = default;
+  // What is moved from is left empty, its index with it.
+  TStationFields(TStationFields&& other) noexcept;
+  TStationFields& operator=(TStationFields&& other) noexcept;
+  TStationFields& operator=(std::vector<std::string> entries);
+  // The same in place, reusing the strings' buffers, which a station that is listed again
+  // mostly fits into.
+  void Assign(std::span<const std::string_view> pieces);
+
+  operator const std::vector<std::string>&() const { return entries_; }
+  const std::vector<std::string>& Entries() const { return entries_; }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  const std::string* data() const { return entries_.data(); }
+  size_type size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  const std::string& operator[](size_type i) const { return entries_[i]; }
+  const std::string& front() const { return entries_.front(); }
+  const std::string& back() const { return entries_.back(); }
+
+  // The rule of TLadioClass::FieldValue.
+  std::string_view Value(std::string_view name) const;
+
+ private:
+  // The names that the program reads: the headline's seventeen.
+  static constexpr std::array<std::string_view, 17> kKnownNames = {
+      "TIMS", "SRV", "PRT", "MNT", "TYPE", "NAM", "GNL",  "DESC", "SONG",
+      "URL",  "CLN", "CLNS", "MAX", "BIT", "SMPL", "CHS", "DJ"};
+  // A byte of the index: the position of the first entry of the name (below kBeyond), with
+  // kCollated added when that entry's name is not printable ASCII (its "=" is looked for);
+  // kBeyond when the first such entry lies at kBeyond or later; kAbsent when there is none.
+  static constexpr std::uint8_t kBeyond = 0x7F;
+  static constexpr std::uint8_t kCollated = 0x80;
+  static constexpr std::uint8_t kAbsent = 0xFF;
+
+  // Which of kKnownNames `name` is, ASCII letter case ignored; -1 when it is none or is not
+  // printable ASCII.
+  static int KnownSlot(std::string_view name);
+  void Index();
+
+  std::vector<std::string> entries_;
+  std::array<std::uint8_t, kKnownNames.size()> first_;  // entry position per known name
+};
+
 class TLadioClass {
  public:
   TLadioClass() = default;
@@ -24,13 +84,13 @@ class TLadioClass {
   TLadioClass& operator=(const TLadioClass&) = delete;
 
   // One entry per piece of the headline record, normally NAME=value, in headline order.
-  std::vector<std::string> Fields;
+  TStationFields Fields;
   int ListIndex = 0;      // position in the table at the end of the last merge
   bool Notified = false;  // rule notifications were given; never cleared
 
   // The value after the first "=" of the first entry whose name equals `name`, letter case
   // ignored; empty when no entry has that name. The view points into Fields.
-  std::string_view FieldValue(std::string_view name) const;
+  std::string_view FieldValue(std::string_view name) const { return Fields.Value(name); }
 
   // "http://" + srv + ":" + prt + mnt.
   std::string StreamURL() const;
