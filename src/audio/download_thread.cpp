@@ -24,6 +24,7 @@
 #include "process/thread_signals.h"
 #include "http/http_client.h"
 #include "http/http_error.h"
+#include "http/http_error_text.h"
 
 namespace tavimo {
 namespace {
@@ -185,12 +186,18 @@ void ReportStall(const TRecordingJob& job, const std::string& where) {
   job.Failures->Report("録音を終えました（" + std::to_string(seconds) + " 秒間データが届きません）：" + where);
 }
 
+// "録音を始められません（WHY）：URL", the first time only: a reconnect that fails says nothing.
+void ReportStartFailure(const TRecordingJob& job, bool first, const std::string& why) {
+  if (job.Failures && first) job.Failures->Report(RecordingStartFailureText(job.Url, why));
+}
+
 // How one recording of the stream went: Lost when the stream ended, failed or stalled
 // while it recorded; Unreachable when no recording began (no connection, a status but 200);
 // Done otherwise (asked to stop, or the file failed).
 enum class Outcome { Done, Lost, Unreachable };
 
-Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state) {
+Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state,
+               bool first) {
   const std::tm start = LocalTimeNow();
   std::function<std::string(int)> name_for = [&job, start](int copy) {
     return RecordingFileName(job.Folder, job.BaseName, start, job.Extension, copy);
@@ -219,7 +226,10 @@ Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::Stat
   }
   RecordingFile file;
   const bool head_rejected = RejectsHead(*head);
-  if (*head != 200 && !head_rejected) return Outcome::Unreachable;
+  if (*head != 200 && !head_rejected) {
+    ReportStartFailure(job, first, HttpErrorText(CURLE_OK, *head));
+    return Outcome::Unreachable;
+  }
   if (!head_rejected && !file.Create(name_for)) {
     const int error = errno;
     ReportFailure(job, "録音ファイルを作成できません", name_for(1), error);
@@ -227,11 +237,13 @@ Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::Stat
   }
   if (!head_rejected) SetPath(state, file.Path());
   FileSink sink(std::move(file), name_for, head_rejected, state);
+  std::string get_failure;
   try {
     http.GetStreamed(job.Url, sink, cancelled);
-  } catch (const HttpError&) {
+  } catch (const HttpError& error) {
     // The server closed or failed the stream, or the file refused a write: the file keeps
     // what arrived.
+    get_failure = HttpErrorText(error);
   }
   if (sink.CreateError() != 0) {
     ReportFailure(job, "録音ファイルを作成できません", name_for(1), sink.CreateError());
@@ -243,16 +255,23 @@ Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::Stat
   }
   if (stalled) ReportStall(job, sink.Path().empty() ? job.Url : sink.Path());
   if (state.stop) return Outcome::Done;
-  return sink.Path().empty() ? Outcome::Unreachable : Outcome::Lost;  // no file: not a 200
+  if (!sink.Path().empty()) return Outcome::Lost;
+  // No file: the GET's status was not 200.
+  if (!stalled)
+    ReportStartFailure(job, first, get_failure.empty() ? HttpErrorText(CURLE_OK, 0) : get_failure);
+  return Outcome::Unreachable;
 }
 
-Outcome RecordOnce(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state) {
+Outcome RecordOnce(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state,
+                   bool first) {
   try {
-    return Record(job, http, state);
-  } catch (const HttpError&) {
+    return Record(job, http, state, first);
+  } catch (const HttpError& error) {
     // No connection or no answer to the HEAD; or the GET failed, and the file keeps what
     // arrived.
-    return state.stop ? Outcome::Done : Outcome::Unreachable;
+    if (state.stop) return Outcome::Done;
+    ReportStartFailure(job, first, HttpErrorText(error));
+    return Outcome::Unreachable;
   }
 }
 
@@ -270,7 +289,7 @@ void RecordAgain(const TRecordingJob& job, HttpClient& http, TDownloadThread::St
       if (state.stop) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the stop request's latency
     }
-    const Outcome outcome = RecordOnce(job, http, state);
+    const Outcome outcome = RecordOnce(job, http, state, false);
     if (outcome == Outcome::Done) return;
     if (outcome == Outcome::Lost) schedule.Begin(std::chrono::steady_clock::now());
   }
@@ -279,7 +298,8 @@ void RecordAgain(const TRecordingJob& job, HttpClient& http, TDownloadThread::St
 void Work(TRecordingJob job, HttpClient http, std::shared_ptr<TDownloadThread::State> state) {
   state->running = true;
   try {
-    if (RecordOnce(job, http, *state) == Outcome::Lost && job.Reconnect) RecordAgain(job, http, *state);
+    if (RecordOnce(job, http, *state, true) == Outcome::Lost && job.Reconnect)
+      RecordAgain(job, http, *state);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "tavimo: the recording of %s failed: %s\n", job.Url.c_str(), failure.what());
   } catch (...) {

@@ -1,5 +1,6 @@
-// Where a recording thread reports that its file could not be created or written, or that
-// its stream stalled: one receiver, replaced or cleared while recordings run. Tested by
+// Where a recording thread reports that its file could not be created or written, that its
+// stream stalled, or that it could not start (with the request's failure in Japanese, as
+// HttpErrorText says it): one receiver, replaced or cleared while recordings run. Tested by
 // tests/audio/stream_recorder_test.cpp.
 #pragma once
 
@@ -8,7 +9,14 @@
 #include <string>
 #include <utility>
 
+#include "http/http_error_text.h"
+
 namespace tavimo {
+
+// "録音を始められません（WHY）：URL", WHY as HttpErrorText gives it.
+inline std::string RecordingStartFailureText(const std::string& url, const std::string& why) {
+  return "録音を始められません（" + why + "）：" + url;
+}
 
 class TRecordingFailureReport {
  public:

@@ -11,6 +11,7 @@
 #include "directory/station_key.h"
 #include "process/thread_signals.h"
 #include "http/http_error.h"
+#include "http/http_error_text.h"
 
 namespace tavimo {
 namespace {
@@ -38,8 +39,10 @@ void TGetListThread::Start(std::function<std::string()> download,
       std::string body = download();
       if (!Terminated()) Merge(std::move(body));
     } catch (const HttpError& error) {
-      // A failed download changes nothing; the next tick tries again.
-      download_failure = error.what();
+      // A failed download changes nothing; the next tick tries again. The window shows the
+      // short text; the library's words follow it for the tool tip, and go to stderr.
+      download_failure = HttpErrorText(error) + "\n" + error.what();
+      std::fprintf(stderr, "tavimo: the headline download failed: %s\n", error.what());
     } catch (const std::exception& error) {
       ReportMergeFailure(error.what());
     } catch (...) {

@@ -29,7 +29,8 @@ class TListWindow {
   virtual void ReselectStation() = 0;
   virtual void ShowLastUpdate() = 0;
   // Instead of all of them, when the download failed (not when it was cut off): `reason`
-  // is the transfer's error text, in UTF-8. The list stays as it was.
+  // is the short text of the failure, then after a line break the transfer's own words, in
+  // UTF-8. The list stays as it was.
   virtual void ShowRefreshFailure(const std::string& reason) = 0;
 
   // Handles the user-interface thread's pending messages, which runs the synchronized steps

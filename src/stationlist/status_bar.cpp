@@ -41,11 +41,14 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
     addWidget(panel, last ? 1 : 0);
     panels_[static_cast<std::size_t>(i)] = panel;
   }
+  // Nothing writes panel 4: while it is empty its room goes to the failures beside it.
+  Panel(kEmptyPanel)->hide();
 }
 
 void TStatusBar::SetPanelText(int i, const QString& text) {
   QLabel* panel = panels_[static_cast<std::size_t>(i)];
   panel->setText(text);
+  if (i == kEmptyPanel) panel->setVisible(!text.isEmpty());
   if (i != kPanelCount - 1) {
     const int margins = panel->contentsMargins().left() + panel->contentsMargins().right() +
                         2 * panel->margin() + panel->fontMetrics().horizontalAdvance(QLatin1Char(' '));
@@ -68,7 +71,10 @@ void TStatusBar::UpdateToolTips() {
     // The part of the panel within the bar, less its frame.
     const QRect shown = panel->geometry().intersected(contentsRect()).marginsRemoved(panel->contentsMargins());
     const bool cut = panel->fontMetrics().horizontalAdvance(panel->text()) > shown.width();
-    panel->setToolTip(cut ? panel->text() : QString());
+    QString tip = cut ? panel->text() : QString();
+    if (panel == panels_.back() && !failure_detail_.isEmpty())
+      tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + failure_detail_;
+    panel->setToolTip(tip);
   }
 }
 
@@ -94,20 +100,35 @@ void TStatusBar::ShowLastUpdate() {
   last_update_ = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
   SetPanelText(3, QStringLiteral("最終更新：") + last_update_);
   // The directory answers again; any other failure stays.
-  if (!refresh_failure_.isEmpty() && Panel(5)->text() == refresh_failure_) SetPanelText(5, QString());
+  if (!refresh_failure_.isEmpty() && Panel(5)->text() == refresh_failure_) ShowFailure(QString());
   refresh_failure_.clear();
 }
 
-void TStatusBar::ShowFailure(const QString& message) { SetPanelText(5, message); }
+void TStatusBar::ShowFailure(const QString& message, const QString& detail) {
+  failure_detail_ = detail;
+  SetPanelText(5, message);
+}
+
+namespace {
+
+// At most kReasonCharacters of `text`, with the cut mark when it was longer: the reason may
+// carry a server's own words (a status line's reason phrase).
+QString Bounded(const QString& text) {
+  QString shown = text.left(TStatusBar::kReasonCharacters);
+  if (shown.size() < text.size()) shown += QChar(kCutMark);
+  return shown;
+}
+
+}  // namespace
 
 void TStatusBar::ShowRefreshFailure(const QString& reason) {
-  // The reason may carry a server's own words (a status line's reason phrase).
-  QString shown = reason.left(kReasonCharacters);
-  if (shown.size() < reason.size()) shown += QChar(kCutMark);
-  refresh_failure_ = QStringLiteral("番組表を取得できません（") + shown + QStringLiteral("）。") +
+  const qsizetype line_break = reason.indexOf(QLatin1Char('\n'));
+  const QString why = line_break < 0 ? reason : reason.left(line_break);
+  const QString detail = line_break < 0 ? QString() : reason.mid(line_break + 1);
+  refresh_failure_ = QStringLiteral("番組表を取得できません（") + Bounded(why) + QStringLiteral("）。") +
                      (last_update_.isEmpty() ? QStringLiteral("まだ一度も取得していません")
                                              : QStringLiteral("最終更新：") + last_update_);
-  ShowFailure(refresh_failure_);
+  ShowFailure(refresh_failure_, Bounded(detail));
 }
 
 }  // namespace tavimo

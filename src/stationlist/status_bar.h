@@ -1,7 +1,9 @@
 // StatusBar2: six text panels (station count, total listeners, recordings with the room
 // left for rules, last update, an empty one, the last failure, a failed refresh among
-// them), each a label a screen reader can read. Each panel is as wide as its text in the program's font (never narrower than its
-// set width); the last takes the room left, and a text cut off is a panel's tool tip.
+// them), each a label a screen reader can read. Each panel is as wide as its text in the
+// program's font (never narrower than its set width); panel 4, which nothing writes, takes
+// no room while it is empty; the last takes the room left. A text cut off is a panel's tool
+// tip, and so are a failure's details (the library's own words).
 // Tested by tests/stationlist/status_bar_test.cpp.
 #pragma once
 
@@ -32,10 +34,12 @@ class TStatusBar : public QStatusBar {
   void UpdateStatus(const TStationTable& table);
   // Panel 3: "最終更新：" and the local time. Panel 5 loses a refresh failure it still shows.
   void ShowLastUpdate();
-  // Panel 5: the message of a failure.
-  void ShowFailure(const QString& message);
-  // Panel 5: the directory could not be reached, why (the transfer's words, cut to
-  // kReasonCharacters), and when the list was last updated (or that it never was).
+  // Panel 5: the message of a failure; `detail`, when given, is its tool tip.
+  void ShowFailure(const QString& message, const QString& detail = {});
+  // Panel 5: the directory could not be reached, why, and when the list was last updated
+  // (or that it never was). `reason` is the short text of why; after a line break it may
+  // carry the transfer's own words, which become the tool tip. Each part is cut to
+  // kReasonCharacters.
   void ShowRefreshFailure(const QString& reason);
   static constexpr qsizetype kReasonCharacters = 200;
 
@@ -50,10 +54,12 @@ class TStatusBar : public QStatusBar {
   void UpdateToolTips();
 
   static constexpr std::array<int, kPanelCount> kMinimumWidths{110, 110, 150, 110, 110, 110};
+  static constexpr int kEmptyPanel = 4;
 
   std::array<QLabel*, kPanelCount> panels_{};
   QString last_update_;     // the time panel 3 shows, "" before the first update
   QString refresh_failure_;  // the text ShowRefreshFailure put in panel 5
+  QString failure_detail_;   // the tool tip of the failure panel 5 shows
 };
 
 }  // namespace tavimo

@@ -224,6 +224,31 @@ TEST_F(StreamRecorderTest, HeadStatusesOtherThan200RecordNothing) {
   }
 }
 
+// A recording that cannot start says why, in Japanese, with the stream's address.
+TEST_F(StreamRecorderTest, ARecordingThatCannotStartSaysWhy) {
+  std::mutex mutex;
+  std::vector<std::string> reports;
+  recorder_.SetFailureReport([&](std::string message) {
+    std::lock_guard lock(mutex);
+    reports.push_back(std::move(message));
+  });
+  server_.Serve("not audio", HeadlineServer::Mode::Status, 404);
+  TLadioClass& station = Station("/gone", "audio/mpeg", "gone");
+  ASSERT_TRUE(EndsSoon(recorder_.StartRecording(station, "")));
+  auto unreachable = MakeStation("127.0.0.1", fixtures::FreeLoopbackPort(), "/x", "audio/mpeg", "y");
+  ASSERT_TRUE(EndsSoon(recorder_.StartRecording(*unreachable, "")));
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(reports[0].starts_with("録音を始められません（見つかりません (404)）：http://"))
+        << reports[0];
+    EXPECT_TRUE(reports[0].ends_with("/gone")) << reports[0];
+    EXPECT_TRUE(reports[1].starts_with("録音を始められません（接続できません）：http://127.0.0.1:"))
+        << reports[1];
+  }
+  recorder_.SetFailureReport(nullptr);
+}
+
 TEST_F(StreamRecorderTest, NoServerAndMissingRuleFolderRecordNothing) {
   server_.Serve("audio");
   TLadioClass& station = Station("/live", "audio/mpeg", "x");

@@ -103,11 +103,12 @@ TEST_F(GetListThreadTest, FailedDownloadChangesNothing) {
         << static_cast<int>(failure.mode) << " " << failure.status;
     reported.push_back("ShowRefreshFailure");
   }
-  // Not even the rows were hidden; each failure was reported, with the transfer's reason.
+  // Not even the rows were hidden; each failure was reported, its short text then the
+  // transfer's own words.
   EXPECT_EQ(window.Steps(), reported);
   ASSERT_EQ(window.refresh_failures.size(), std::size(failures));
-  EXPECT_EQ(window.refresh_failures[0], "HTTP 404 Not Found");
-  EXPECT_EQ(window.refresh_failures[1], "HTTP 500 Internal Server Error");
+  EXPECT_EQ(window.refresh_failures[0], "見つかりません (404)\nHTTP 404 Not Found");
+  EXPECT_EQ(window.refresh_failures[1], "サーバー内部のエラーです (500)\nHTTP 500 Internal Server Error");
   for (const std::string& reason : window.refresh_failures) EXPECT_FALSE(reason.empty());
   EXPECT_EQ(window.last_update_count, 1);
   EXPECT_EQ(window.detail_name, "b");
@@ -127,7 +128,8 @@ TEST_F(GetListThreadTest, AnUnreachableDirectoryIsReportedAndChangesNothing) {
   std::vector<std::string> reported = steps;
   reported.push_back("ShowRefreshFailure");
   EXPECT_EQ(window.Steps(), reported);
-  EXPECT_THAT(window.refresh_failures, ::testing::ElementsAre("Couldn't connect to server"));
+  EXPECT_THAT(window.refresh_failures,
+              ::testing::ElementsAre("接続できません\nCouldn't connect to server"));
 }
 
 class StalledDirectoryTest : public GetListThreadTest {

@@ -1,8 +1,10 @@
 // StatusBar2: the panel texts, the count of recordings with a negative remainder, listeners
 // summed as whole numbers, the last texts kept while another thread holds the table, and
-// panels that fit their texts or show a cut text as their tool tip.
+// panels that fit their texts or show a cut text as their tool tip, the last panel in the
+// room the others leave, and a failure's short text with the library's words as its tip.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -157,6 +159,62 @@ TEST(StatusBarTest, APanelWhoseTextIsCutShowsItAsItsToolTip) {
   bar.setGeometry(0, 0, 1600, bar.height());
   EXPECT_TRUE(QTest::qWaitFor([&] { return bar.Panel(5)->toolTip().isEmpty(); }, 20000));
   EXPECT_TRUE(TextInSight(bar, *bar.Panel(5)));
+}
+
+// In a bar as wide as the main window opens (758 px), the failures get all the room the
+// other panels leave: the empty panel 4 takes none.
+TEST(StatusBarTest, TheLastPanelTakesTheWidthTheOthersLeave) {
+  QWidget window;
+  window.resize(758, 40);
+  TStatusBar bar(&window);
+  bar.setGeometry(0, 0, 758, bar.height());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TStationTable table;
+  FillTable(table, {{"a", {"CLN=12345"}}});
+  bar.UpdateStatus(table);
+  bar.ShowLastUpdate();
+  bar.ShowFailure(QString::fromUtf8("接続できません"));
+  QTest::qWait(0);
+  EXPECT_FALSE(bar.Panel(4)->isVisible());
+  const QLabel& last = *bar.Panel(5);
+  const int others = bar.Panel(3)->geometry().right();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return last.geometry().left() > others; }, 5000));
+  EXPECT_LT(last.geometry().left() - others, 12);  // only the spacing between
+  EXPECT_GE(last.geometry().right(), bar.contentsRect().right() - 12);
+  EXPECT_GT(last.width(), 758 - others - 24);
+  EXPECT_TRUE(TextInSight(bar, last));
+  // What does not fit is the tool tip, with the library's words after it.
+  bar.ShowRefreshFailure(QString::fromUtf8("接続できません\nCouldn't connect to server"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !last.toolTip().isEmpty(); }, 5000));
+  EXPECT_EQ(last.toolTip(), TextInSight(bar, last) ? QString("Couldn't connect to server")
+                                                   : last.text() + "\nCouldn't connect to server");
+}
+
+TEST(StatusBarTest, AFailureSaysWhyInJapaneseWithTheLibrarysWordsAsItsToolTip) {
+  QWidget window;
+  window.resize(1600, 40);
+  TStatusBar bar(&window);
+  bar.setGeometry(0, 0, 1600, bar.height());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const auto u = [](const char* utf8) { return QString::fromUtf8(utf8); };
+  bar.ShowRefreshFailure(u("接続できません\nCouldn't connect to server"));
+  QLabel& last = *bar.Panel(5);
+  EXPECT_EQ(last.text(), u("番組表を取得できません（接続できません）。まだ一度も取得していません"));
+  EXPECT_EQ(last.toolTip(), "Couldn't connect to server");
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&last);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->text(QAccessible::Name), last.text());
+  EXPECT_EQ(accessible->text(QAccessible::Description), "Couldn't connect to server");
+  // Another failure replaces the words too; the directory answering again clears both.
+  bar.ShowFailure("rule failed");
+  EXPECT_EQ(last.toolTip(), "");
+  bar.ShowRefreshFailure(u("見つかりません (404)\nHTTP 404 ") + QString(1000, 'x'));
+  EXPECT_EQ(last.toolTip(), "HTTP 404 " + QString(TStatusBar::kReasonCharacters - 9, 'x') + u("…"));
+  bar.ShowLastUpdate();
+  EXPECT_EQ(last.text(), "");
+  EXPECT_EQ(last.toolTip(), "");
 }
 
 }  // namespace

@@ -843,11 +843,14 @@ TEST_F(Form1Test, AFailedRefreshKeepsTheListAndSaysWhyAndWhenItLastSucceeded) {
   // The directory fails, then goes away altogether.
   server->Serve("", HeadlineServer::Mode::Status, 503);
   RefreshAndWait();
-  EXPECT_EQ(bar->Panel(5)->text(), U("番組表を取得できません（HTTP 503 Service Unavailable）。") + last_update);
+  EXPECT_EQ(bar->Panel(5)->text(), U("番組表を取得できません（サービスを利用できません (503)）。") + last_update);
+  EXPECT_TRUE(bar->Panel(5)->toolTip().endsWith("HTTP 503 Service Unavailable"))
+      << bar->Panel(5)->toolTip().toStdString();
   server.reset();
   form->Timer1Timer();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !session->ListThreadRunning(); }, kBoundMs));
-  EXPECT_EQ(bar->Panel(5)->text(), U("番組表を取得できません（Couldn't connect to server）。") + last_update);
+  EXPECT_EQ(bar->Panel(5)->text(), U("番組表を取得できません（接続できません）。") + last_update);
+  EXPECT_TRUE(bar->Panel(5)->toolTip().endsWith("Couldn't connect to server"));
   form->UpdateStatus();
   EXPECT_EQ(Column(1), QStringList({"b", "a"}));
   EXPECT_EQ(bar->Panel(0)->text(), count);
@@ -870,7 +873,7 @@ TEST(Form1UnreachableTest, ADirectoryNeverReachedSaysSo) {
   window.form->UpdateStatus();
   auto* bar = window.Child<TStatusBar>("StatusBar2");
   EXPECT_EQ(bar->Panel(5)->text(),
-            QString::fromUtf8("番組表を取得できません（Couldn't connect to server）。まだ一度も取得していません"));
+            QString::fromUtf8("番組表を取得できません（接続できません）。まだ一度も取得していません"));
   EXPECT_EQ(bar->Panel(0)->text(), QString::fromUtf8("番組数：0"));
   EXPECT_EQ(bar->Panel(3)->text(), "");
 }
