@@ -18,6 +18,24 @@ std::size_t Next(const std::string& text, char byte, std::size_t from) {
   return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : text.size();
 }
 
+// Drops every NUL byte in place, and the lead byte before one that would be its second
+// byte: what is dropped is whole characters, so every other byte keeps its place as a
+// character and the fields split as they would have.
+void DropNulBytes(std::string& text) {
+  std::size_t pos = Next(text, '\0', 0);
+  if (pos == text.size()) return;
+  if (!IsCharBoundary(text, pos)) --pos;
+  std::size_t kept = pos;
+  while (pos < text.size()) {
+    const std::size_t length = CharLength(text, pos);
+    if (text[pos] != '\0' && (length == 1 || text[pos + 1] != '\0')) {
+      for (std::size_t i = 0; i < length; ++i) text[kept++] = text[pos + i];
+    }
+    pos += length;
+  }
+  text.resize(kept);
+}
+
 }  // namespace
 
 void MarkRecordSeparators(std::string& text) {
@@ -47,30 +65,20 @@ void MarkRecordSeparators(std::string& text) {
 }
 
 std::vector<std::string_view> CutLines(std::string_view text) {
-  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
-    text = text.substr(0, nul);
-  const auto next = [text](char byte, std::size_t from) {
-    const std::size_t hit = text.find(byte, from);
-    return hit == std::string_view::npos ? text.size() : hit;
-  };
   std::vector<std::string_view> lines;
-  std::size_t next_lf = next('\n', 0);
-  std::size_t next_cr = next('\r', 0);
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t end = std::min(next_lf, next_cr);
+    const std::size_t lf = std::min(text.find('\n', pos), text.size());
+    const std::size_t end = lf < text.size() && lf > pos && text[lf - 1] == '\r' ? lf - 1 : lf;
     lines.push_back(text.substr(pos, end - pos));
-    pos = end;
-    if (pos < text.size() && text[pos] == '\r') ++pos;
-    if (pos < text.size() && text[pos] == '\n') ++pos;
-    if (next_lf < pos) next_lf = next('\n', pos);
-    if (next_cr < pos) next_cr = next('\r', pos);
+    pos = lf + 1;
   }
   return lines;
 }
 
 std::vector<std::string_view> HeadlineLines(std::string& body) {
   MarkRecordSeparators(body);
+  DropNulBytes(body);
   return CutLines(body);
 }
 

@@ -14,11 +14,14 @@ constexpr char kFieldSeparator = '\x1E';
 // becomes CR LF. Bytes that are the second byte of a double-byte character are left alone.
 void MarkRecordSeparators(std::string& text);
 
-// Cuts at CR LF, a lone CR and a lone LF, byte by byte; a break at the very end adds no
-// line, and a NUL ends the text. The views point into `text`.
+// Cuts at CR LF and at a lone LF, byte by byte; a break at the very end adds no line. A
+// lone CR and a NUL are bytes of their line. The views point into `text`.
 std::vector<std::string_view> CutLines(std::string_view text);
 
-// Both steps: the body's station lines.
+// The body's station lines: the separators marked, then every NUL byte dropped (with the
+// lead byte it would finish, which makes no character), then the lines cut. A NUL or a CR
+// inside a field stays in that field, so it can neither end the headline nor split a
+// station; every other byte is split as before.
 std::vector<std::string_view> HeadlineLines(std::string& body);
 
 }  // namespace tavimo

@@ -160,6 +160,39 @@ TEST_F(MergeTest, LinesWithoutServerPortAndMountShareTheKeyOfAColon) {
   EXPECT_EQ(rules.Applied().size(), 3u);
 }
 
+TEST_F(MergeTest, NulAndLoneCrInAFieldLoseNoStationAndMakeNoneUp) {
+  using namespace std::string_literals;
+  const auto block = [](const std::string& name, const std::string& extra = "") {
+    return "NAM=" + name + "\nSRV=" + name + "\nPRT=1\nMNT=/" + name + "\n" + extra + "\n";
+  };
+  const struct {
+    std::string body;
+    std::vector<std::vector<std::string>> stations;  // their Fields, in headline order
+  } cases[] = {
+      {block("a\0b"s) + block("c"),
+       {{"NAM=ab", "SRV=ab", "PRT=1", "MNT=/ab"}, {"NAM=c", "SRV=c", "PRT=1", "MNT=/c"}}},
+      {block("a", "\0\n"s) + block("c"),
+       {{"NAM=a", "SRV=a", "PRT=1", "MNT=/a", ""}, {"NAM=c", "SRV=c", "PRT=1", "MNT=/c"}}},
+      {block("a", "DJ=\x82\0\n"s) + block("c"),
+       {{"NAM=a", "SRV=a", "PRT=1", "MNT=/a", "DJ="}, {"NAM=c", "SRV=c", "PRT=1", "MNT=/c"}}},
+      {"\0"s + block("a") + "\0"s + block("c") + "\0"s,
+       {{"NAM=a", "SRV=a", "PRT=1", "MNT=/a"}, {"NAM=c", "SRV=c", "PRT=1", "MNT=/c"}}},
+      {block("a\rb") + block("c"),
+       {{"NAM=a\rb", "SRV=a\rb", "PRT=1", "MNT=/a\rb"}, {"NAM=c", "SRV=c", "PRT=1", "MNT=/c"}}},
+      {block("a", "SONG=x\ry\r\n") + block("c"),
+       {{"NAM=a", "SRV=a", "PRT=1", "MNT=/a", "SONG=x\ry\r"}, {"NAM=c", "SRV=c", "PRT=1", "MNT=/c"}}},
+  };
+  for (const auto& c : cases) {
+    TStationTable fresh;
+    testing::TestListWindow fresh_window{fresh};
+    TGetListThread thread(fresh_window, rules, fresh);
+    ASSERT_TRUE(thread.Merge(c.body));
+    std::vector<std::vector<std::string>> stations;
+    for (int i = fresh.Count() - 1; i >= 0; --i) stations.push_back(fresh.Record(i).Fields);
+    EXPECT_EQ(stations, c.stations) << ::testing::PrintToString(c.body);
+  }
+}
+
 TEST_F(MergeTest, FailureInsideTheMergeRestoresRowsAndSkipsTheRest) {
   ASSERT_TRUE(Merge(Headline({Named("a"), Named("b")})));
   rules.fail_apply_at = 3;  // the second station of the next headline
