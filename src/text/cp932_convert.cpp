@@ -30,6 +30,36 @@ UConverter* Cp932Converter() {
   return converter.get();
 }
 
+// ICU's windows-31j table comes from IBM's, which moves three control codes around: the
+// bytes 0x1A, 0x1C and 0x7F become U+001C, U+007F and U+001A, and back. Code page 932 and
+// every other control code map each to itself. The three code points arise from those bytes
+// alone (what CP932 cannot map becomes U+FFFD or "?"), so putting them back after the
+// conversion is exact.
+void UndoControlSwapToUnicode(std::u16string& text) {
+  for (char16_t& c : text) {
+    if (c == 0x1C) {
+      c = 0x1A;
+    } else if (c == 0x7F) {
+      c = 0x1C;
+    } else if (c == 0x1A) {
+      c = 0x7F;
+    }
+  }
+}
+
+// Neither 0x1A, 0x1C nor 0x7F is ever the second byte of a CP932 character.
+void UndoControlSwapFromUnicode(std::string& text) {
+  for (char& c : text) {
+    if (c == 0x7F) {
+      c = 0x1A;
+    } else if (c == 0x1A) {
+      c = 0x1C;
+    } else if (c == 0x1C) {
+      c = 0x7F;
+    }
+  }
+}
+
 void Check(UErrorCode status, const char* what) {
   if (U_FAILURE(status)) throw std::runtime_error(std::string(what) + ": " + u_errorName(status));
 }
@@ -45,6 +75,7 @@ std::u16string Cp932ToUtf16(std::string_view cp932) {
                                        cp932.data(), static_cast<int32_t>(cp932.size()), &status);
   Check(status, "ucnv_toUChars");
   out.resize(static_cast<std::size_t>(length));
+  UndoControlSwapToUnicode(out);
   return out;
 }
 
@@ -57,6 +88,7 @@ std::string Utf16ToCp932(std::u16string_view utf16) {
                                          utf16.data(), static_cast<int32_t>(utf16.size()), &status);
   Check(status, "ucnv_fromUChars");
   out.resize(static_cast<std::size_t>(length));
+  UndoControlSwapFromUnicode(out);
   return out;
 }
 

@@ -8,6 +8,7 @@
 
 namespace tavimo {
 
+// Control codes (0x00-0x1F, 0x7F) map to themselves both ways, as in code page 932 itself.
 // Bytes that CP932 cannot map become U+FFFD; conversion itself never fails.
 std::string Cp932ToUtf8(std::string_view cp932);
 std::u16string Cp932ToUtf16(std::string_view cp932);

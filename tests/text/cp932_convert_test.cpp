@@ -27,6 +27,33 @@ TEST(Cp932Convert, UnmappableInputDoesNotFail) {
   EXPECT_EQ(Cp932ToUtf8(""), "");
 }
 
+TEST(Cp932Convert, ControlCodesMapToThemselvesBothWays) {
+  std::vector<int> codes;
+  for (int code = 0x00; code <= 0x1F; ++code) codes.push_back(code);
+  codes.push_back(0x7F);
+  for (const int code : codes) {
+    const std::string byte(1, static_cast<char>(code));  // UTF-8 spells it as the same byte
+    const std::u16string unit(1, static_cast<char16_t>(code));
+    // Alone, and between characters of one and two bytes.
+    const struct {
+      std::string cp932;
+      std::u16string utf16;
+      std::string utf8;
+    } cases[] = {
+        {byte, unit, byte},
+        {"a" + byte + "\x83\x5C", u"a" + unit + u"ソ", "a" + byte + "ソ"},
+    };
+    for (const auto& c : cases) {
+      EXPECT_EQ(Cp932ToUtf16(c.cp932), c.utf16) << code;
+      EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << code;
+      EXPECT_EQ(Utf16ToCp932(c.utf16), c.cp932) << code;
+      EXPECT_EQ(Utf8ToCp932(c.utf8), c.cp932) << code;
+    }
+    // After a lead byte that it cannot finish.
+    EXPECT_EQ(Cp932ToUtf16("\x82" + byte), u"\xFFFD" + unit) << code;
+  }
+}
+
 TEST(Collation, IgnoresCaseOnly) {
   const TextCollator collator("ja");
   EXPECT_EQ(collator.Compare("abc", "ABC"), 0);
