@@ -96,13 +96,67 @@ std::string_view TrimLineEnd(std::string_view line) {
   return line;
 }
 
-// "HTTP/1.1 404 Not Found" or "ICY 200 OK": the reason phrase after the code.
+// "HTTP/1.1 404 Not Found" or "ICY 200 OK": the reason phrase after the code, as a window
+// may show it. The server chooses these bytes, so the phrase keeps at most 200 characters
+// (an ellipsis then follows), loses control characters (C0, DEL, C1) and the marks and
+// embeddings that reorder text around it (U+061C, U+200E, U+200F, U+202A-U+202E,
+// U+2066-U+2069) and line and paragraph separators; a byte that is not UTF-8 becomes U+FFFD,
+// so that nothing left can join into one of those.
 std::string ReasonPhrase(std::string_view status_line) {
   const std::size_t first = status_line.find(' ');
   if (first == std::string_view::npos) return {};
   const std::size_t second = status_line.find(' ', first + 1);
   if (second == std::string_view::npos) return {};
-  return std::string(status_line.substr(second + 1));
+  const std::string_view phrase = status_line.substr(second + 1);
+
+  constexpr std::size_t kMaxCharacters = 200;
+  std::string shown;
+  std::size_t characters = 0;
+  for (std::size_t pos = 0; pos < phrase.size();) {
+    // One UTF-8 sequence: its code point, or none when it is not well formed.
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(phrase[at]); };
+    const unsigned char lead = byte(pos);
+    std::size_t length = 0;
+    char32_t code = 0;
+    if (lead < 0x80) {
+      length = 1;
+      code = lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      code = lead & 0x07;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+      if (pos + i >= phrase.size() || (byte(pos + i) & 0xC0) != 0x80) {
+        length = 0;
+        break;
+      }
+      code = code << 6 | (byte(pos + i) & 0x3F);
+    }
+    const bool well_formed = length > 0 && !(length == 3 && code < 0x800) &&
+                             !(length == 4 && (code < 0x10000 || code > 0x10FFFF)) &&
+                             !(code >= 0xD800 && code <= 0xDFFF);
+    const std::string_view character =
+        well_formed ? phrase.substr(pos, length) : std::string_view("\xEF\xBF\xBD");
+    pos += well_formed ? length : 1;
+    if (well_formed && (code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x061C ||
+                        code == 0x200E || code == 0x200F || (code >= 0x2028 && code <= 0x202E) ||
+                        (code >= 0x2066 && code <= 0x2069))) {
+      continue;
+    }
+    if (characters == kMaxCharacters) {
+      shown += "\xE2\x80\xA6";  // …
+      break;
+    }
+    shown += character;
+    ++characters;
+  }
+  return shown;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {

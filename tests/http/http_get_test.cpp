@@ -132,6 +132,42 @@ INSTANTIATE_TEST_SUITE_P(
                       RawCase{"HTTP/1.1 200 OK\r\n\r\n", true},
                       RawCase{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", true}));
 
+TEST(HttpGet, TheServersReasonIsBoundedAndLosesControlAndDirectionCharacters) {
+  const std::string accent = "\xC3\xA9";  // é
+  const std::string bad = "\xEF\xBF\xBD";   // U+FFFD
+  std::string long_reason, two_hundred;
+  for (int i = 0; i < 300; ++i) long_reason += accent;
+  for (int i = 0; i < 200; ++i) two_hundred += accent;
+  const std::pair<std::string, std::string> cases[] = {
+      {"Not\x01 Found\x7F\t", "Not Found"},
+      {"Not\rFound", "NotFound"},
+      {"\xE2\x80\xAE" "dnuoF toN", "dnuoF toN"},                         // U+202E
+      {"a\xE2\x81\xA6" "b\xE2\x81\xA9" "c\xE2\x80\x8F" "d\xD8\x9C" "e\xE2\x80\xA8" "f",
+       "abcdef"},                                                       // isolates, marks
+      {"x\xC2\x85y\xC2\x9Bz", "xyz"},                                   // C1 controls
+      {"\xFFok\xE2\x80", bad + "ok" + bad + bad},                          // not UTF-8
+      {"\xE2\x80\x01\xAE", bad + bad + bad},                               // no RLO joined up
+      {"\xED\xA0\x80\xE0\x80\xAE", bad + bad + bad + bad + bad + bad},       // surrogate, overlong
+      {"\xE8\xA6\x8B\xE3\x81\xA4\xE3\x81\x8B\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93",
+       "\xE8\xA6\x8B\xE3\x81\xA4\xE3\x81\x8B\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93"},
+      {two_hundred, two_hundred},
+      {long_reason, two_hundred + "\xE2\x80\xA6"},
+      {std::string(199, 'x') + "\x01\xE2\x80\x8Ey", std::string(199, 'x') + "y"},
+  };
+  for (const auto& [reason, shown] : cases) {
+    HeadlineServer server;
+    server.Serve("HTTP/1.1 404 " + reason + "\r\nContent-Length: 0\r\n\r\n", Mode::Raw);
+    HttpClient client(HeadlineHttpSettings());
+    std::string what;
+    try {
+      client.Get(server.BaseUrl() + "/stats/list.v2.zdat");
+    } catch (const HttpError& error) {
+      what = error.what();
+    }
+    EXPECT_EQ(what, "HTTP 404 " + shown) << ::testing::PrintToString(reason);
+  }
+}
+
 TEST(HttpGet, RefusedConnectionThrowsWithoutStatus) {
   const RefusingPort port;
   HttpClient client(HeadlineHttpSettings());
