@@ -124,7 +124,8 @@ void TStationFields::Index() {
     for (std::size_t slot = 0; slot < first_.size(); ++slot) {
       if (known_keys[slot] != key) continue;
       if (first_[slot] == kAbsent) {
-        first_[slot] = position == kBeyond ? kBeyond : static_cast<std::uint8_t>(position | kCollated);
+        first_[slot] =
+            position == kBeyond ? kBeyond : static_cast<std::uint8_t>(position | kCollated);
         --unfound;
       }
       break;

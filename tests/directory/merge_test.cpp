@@ -180,7 +180,8 @@ TEST_F(MergeTest, NulAndLoneCrInAFieldLoseNoStationAndMakeNoneUp) {
       {block("a\rb") + block("c"),
        {{"NAM=a\rb", "SRV=a\rb", "PRT=1", "MNT=/a\rb"}, {"NAM=c", "SRV=c", "PRT=1", "MNT=/c"}}},
       {block("a", "SONG=x\ry\r\n") + block("c"),
-       {{"NAM=a", "SRV=a", "PRT=1", "MNT=/a", "SONG=x\ry\r"}, {"NAM=c", "SRV=c", "PRT=1", "MNT=/c"}}},
+       {{"NAM=a", "SRV=a", "PRT=1", "MNT=/a", "SONG=x\ry\r"},
+        {"NAM=c", "SRV=c", "PRT=1", "MNT=/c"}}},
   };
   for (const auto& c : cases) {
     TStationTable fresh;
