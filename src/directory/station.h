@@ -56,10 +56,8 @@ class TStationFields {
   std::string_view Value(std::string_view name) const;
 
  private:
-  // The names that the program reads: the headline's seventeen.
-  static constexpr std::array<std::string_view, 17> kKnownNames = {
-      "TIMS", "SRV", "PRT", "MNT", "TYPE", "NAM", "GNL",  "DESC", "SONG",
-      "URL",  "CLN", "CLNS", "MAX", "BIT", "SMPL", "CHS", "DJ"};
+  // The names that the program reads, the headline's seventeen, are listed in station.cpp.
+  static constexpr std::size_t kKnownNameCount = 17;
   // A byte of the index: the position of the first entry of the name (below kBeyond), with
   // kCollated added when that entry's name is not printable ASCII (its "=" is looked for);
   // kBeyond when the first such entry lies at kBeyond or later; kAbsent when there is none.
@@ -67,13 +65,10 @@ class TStationFields {
   static constexpr std::uint8_t kCollated = 0x80;
   static constexpr std::uint8_t kAbsent = 0xFF;
 
-  // Which of kKnownNames `name` is, ASCII letter case ignored; -1 when it is none or is not
-  // printable ASCII.
-  static int KnownSlot(std::string_view name);
   void Index();
 
   std::vector<std::string> entries_;
-  std::array<std::uint8_t, kKnownNames.size()> first_;  // entry position per known name
+  std::array<std::uint8_t, kKnownNameCount> first_;  // per known name
 };
 
 class TLadioClass {
