@@ -191,8 +191,7 @@ void TForm1::Synchronize(const std::function<void()>& step) {
 }
 
 void TForm1::HideRows() {
-  scroll_before_merge_ = {ListView1->horizontalScrollBar()->value(),
-                          ListView1->verticalScrollBar()->value()};
+  scroll_anchor_.Capture(*ListView1, table_);
   ListModel1->HideRows();
   ListView1->setUpdatesEnabled(false);
 }
@@ -212,11 +211,10 @@ void TForm1::RestoreRows() {
     ListModel1->RestoreRows();
   }
   ListView1->clearSelection();
-  // Without a selection to bring back into sight, the user's place in the list stays. The
-  // scroll bars get the new rows' range first, or the old place would be cut to the top.
+  // The same stations at the same height as before, selected or not. The scroll bars get
+  // the new rows' range first, or the old place would be cut to the top.
   ListView1->doItemsLayout();
-  ListView1->horizontalScrollBar()->setValue(scroll_before_merge_.x());
-  if (selected_key_.empty()) ListView1->verticalScrollBar()->setValue(scroll_before_merge_.y());
+  scroll_anchor_.Restore(*ListView1, table_);
   ListView1->setUpdatesEnabled(true);
 }
 
@@ -224,8 +222,9 @@ void TForm1::SortList() {
   {
     std::lock_guard lock(table_.Mutex());
     SortStations(table_, sort_column_, sort_direction_);
+    ShowSortedRows();  // the merge's next step puts the highlight back
+    scroll_anchor_.Restore(*ListView1, table_);
   }
-  ShowSortedRows();  // the merge's next step puts the highlight back
 }
 
 void TForm1::ShowSortedRows() {
@@ -241,14 +240,20 @@ void TForm1::ReselectStation() {
     std::lock_guard lock(table_.Mutex());
     if (!selected_key_.empty()) row = table_.IndexOf(selected_key_);
   }
-  if (row >= 0) SelectRow(row);
+  // After a refresh the list does not move under the pointer to the selection.
+  if (row >= 0) SelectRow(row, /*into_sight=*/false);
 }
 
-void TForm1::SelectRow(int row) {
+void TForm1::SelectRow(int row, bool into_sight) {
   const QModelIndex index = ListModel1->index(row, 0);
+  const int top = ListView1->verticalScrollBar()->value();
   ListView1->selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  ListView1->scrollTo(index);
+  if (into_sight) {
+    ListView1->scrollTo(index);
+  } else {
+    ListView1->verticalScrollBar()->setValue(top);  // a current index may scroll by itself
+  }
 }
 
 bool TForm1::SelectStationByKey(const std::string& key) {
@@ -291,9 +296,12 @@ void TForm1::FollowRecordings() {
       record_pending_key_.clear();
       ShowFailure(QStringLiteral("録音を始められません: 局が一覧にありません"));
     } else if (!RecordingEnding(table_.Record(row))) {
-      TLadioClass* station = &table_.Record(row);
-      record_pending_key_.clear();
-      ToggleRecording(session_.Recorder(), true, station);
+      if (record_pending_key_ == selected_key_) {
+        StartOrStopRecording(true);  // with the button's watch, as a press
+      } else {
+        record_pending_key_.clear();
+        ToggleRecording(session_.Recorder(), true, &table_.Record(row));
+      }
     }
   }
   std::vector<std::string> recording = RecordingKeys();
@@ -302,7 +310,8 @@ void TForm1::FollowRecordings() {
     ListModel1->Repaint();
   }
   if (selected_station_ != nullptr)
-    SetDown(ToolRecord, selected_station_->IsRecording() || record_pending_key_ == selected_key_);
+    SetDown(ToolRecord, selected_station_->IsRecording() || record_pending_key_ == selected_key_ ||
+                            record_start_watch_->Watching());
 }
 
 std::vector<std::string> TForm1::RecordingKeys() const {
@@ -362,7 +371,8 @@ void TForm1::ListView1ColumnClick(int column) {
   table_tasks_->Run([this] {
     SortStations(table_, sort_column_, sort_direction_);
     ShowSortedRows();
-    ReselectStation();
+    // A sort the user asked for shows the selected station.
+    if (const int row = selected_key_.empty() ? -1 : table_.IndexOf(selected_key_); row >= 0) SelectRow(row);
   });
 }
 
@@ -404,6 +414,7 @@ void TForm1::StartOrStopRecording(bool down) {
   if (down && selected_station_ != nullptr && RecordingEnding(*selected_station_)) {
     // Released and pressed again while the old recording still ends: the new one follows.
     record_pending_key_ = selected_key_;
+    SetDown(ToolRecord, true);
     ShowFailure(QStringLiteral("前の録音が終わってから録音を始めます"));
     return;
   }

@@ -33,6 +33,7 @@
 #include "audio/qt/record_button.h"
 #include "audio/qt/xy_graph.h"
 #include "stationlist/detail_panel.h"
+#include "stationlist/scroll_anchor.h"
 #include "stationlist/station_delegate.h"
 #include "stationlist/station_list_model.h"
 #include "stationlist/station_list_view.h"
@@ -144,7 +145,7 @@ class TForm1 : public QMainWindow, public TSessionWindow {
  private:
   // After the table's order changed: the rows read again and the old highlight dropped.
   void ShowSortedRows();
-  void SelectRow(int row);  // highlighted, current and in sight
+  void SelectRow(int row, bool into_sight = true);  // highlighted, current and in sight
   void CreateComponents();  // form1_layout.cpp
   void ConnectComponents();
   void FormCreate();
@@ -169,7 +170,7 @@ class TForm1 : public QMainWindow, public TSessionWindow {
   // new recording starts at the first tick after that one has ended.
   std::string record_pending_key_;
   std::vector<std::string> recording_keys_;  // the rows marked as recording at the last tick
-  QPoint scroll_before_merge_;  // the list's scroll bars when a merge hid its rows
+  TScrollAnchor scroll_anchor_;  // the list's place when a merge hid its rows
 
   // --- components; every one is a child of the window
   std::unique_ptr<TMainActions> Actions;  // its QActions are children of the window

@@ -31,6 +31,7 @@ class TRecordingStartWatch : public QObject {
   // Replaces the recording watched before, which is told nothing more.
   void Watch(std::shared_ptr<TDownloadThread> recording, std::function<void(bool running)> settled);
   void Forget();
+  bool Watching() const { return recording_ != nullptr; }
 
  private:
   void Look();
