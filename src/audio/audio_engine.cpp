@@ -330,7 +330,9 @@ GstPadProbeReturn FeedTap(GstPad*, GstPadProbeInfo* info, gpointer tap) {
 }
 
 // Streaming threads (and the worker): each message the engine needs goes to the worker;
-// the bus itself is never popped, so everything is dropped here.
+// the bus itself is never popped, so everything is dropped here. A handler that drops a
+// message owns it: a message kept holds its source, and so the whole pipeline with its
+// threads and sockets.
 GstBusSyncReply PassToWorker(GstBus*, GstMessage* message, gpointer data) {
   auto* stream = static_cast<TAudioEngine::Stream*>(data);
   using Report = TAudioEngine::Stream::Report;
@@ -352,6 +354,7 @@ GstBusSyncReply PassToWorker(GstBus*, GstMessage* message, gpointer data) {
     default:
       break;
   }
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 
@@ -461,8 +464,10 @@ TStreamHandle TAudioEngine::Create(const std::string& url, Path path, TStreamCal
 }
 
 bool TAudioEngine::Build(Stream& stream, const std::string& url, Path path) {
-  stream.pipeline.reset(gst_pipeline_new(nullptr));
-  if (!stream.pipeline) return false;
+  GstElement* created = gst_pipeline_new(nullptr);
+  if (created == nullptr) return false;
+  // Sunk: the owner holds a full reference, not the floating one a parent would take.
+  stream.pipeline.reset(GST_ELEMENT(gst_object_ref_sink(created)));
   GstElement* pipeline = stream.pipeline.get();
   stream.pipeline_object = GST_OBJECT(pipeline);
   stream.bus.reset(gst_element_get_bus(pipeline));
