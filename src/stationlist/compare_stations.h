@@ -13,7 +13,7 @@ namespace tavimo {
 int CompareStations(const TStationTable& table, int i, int j, int sort_column,
                     int sort_direction);
 
-// Sorts the table in place by the list's quicksort, when it holds at least two entries. The
+// Sorts the table in place, stably, when it holds at least two entries. The
 // caller holds the table lock.
 void SortStations(TStationTable& table, int sort_column, int sort_direction);
 

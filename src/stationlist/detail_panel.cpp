@@ -1,6 +1,8 @@
 // The detail panel's layout and its filling from a station record.
 #include "stationlist/detail_panel.h"
 
+#include <QKeyEvent>
+
 #include "directory/station.h"
 #include "text/qt/qt_text.h"
 
@@ -54,6 +56,22 @@ TDetailPanel::TDetailPanel(QWidget* parent) : QWidget(parent) {
   connect(ListView2, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     PopupMenu1->popup(ListView2->viewport()->mapToGlobal(at));
   });
+  ListView2->installEventFilter(this);  // Shift+F10
+}
+
+bool TDetailPanel::eventFilter(QObject* watched, QEvent* event) {
+  // Shift+F10 opens the menu as the Menu key does, under the current row; the window system
+  // makes a context-menu event of the Menu key alone.
+  if (watched == ListView2 && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+      const QTreeWidgetItem* current = ListView2->currentItem();
+      const QPoint at = current != nullptr ? ListView2->visualItemRect(current).bottomLeft() : QPoint();
+      emit ListView2->customContextMenuRequested(at);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TDetailPanel::ShowStation(std::vector<std::string> fields) {

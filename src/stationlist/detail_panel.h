@@ -1,5 +1,6 @@
 // The detail panel on the right of the main window: the four caption boxes Memo1 to Memo4,
-// the field list ListView2 with its context menu PopupMenu1, and room below for the player's
+// the field list ListView2 with its context menu PopupMenu1 (a right click, the Menu key or
+// Shift+F10), and room below for the player's
 // tool bar and volume slider. Each shows a bounded part of a field (ShownText); the whole
 // fields stay with the panel for copying. Tested by tests/stationlist/detail_panel_test.cpp.
 #pragma once
@@ -44,6 +45,9 @@ class TDetailPanel : public QWidget {
   QTreeWidget* ListView2;
   QMenu* PopupMenu1;
   QAction* C1;  // "コピー(&C)": copies the selected rows of ListView2
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QVBoxLayout* layout_;

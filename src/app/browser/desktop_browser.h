@@ -6,8 +6,9 @@
 
 namespace tavimo {
 
-// Asks the desktop to open `address`; the message for the status bar when nothing can
-// open it, empty when it was handed over.
+// Asks the desktop (GIO's default handler of the scheme) to open `address`; the message
+// for the status bar, with GIO's reason, when nothing can open it; empty when it was
+// handed over.
 QString OpenInDesktopBrowser(const QString& address);
 
 }  // namespace tavimo

@@ -34,6 +34,7 @@ THistoryDlg::THistoryDlg(const TOnAirHistory& history, std::function<bool(const 
   filter_->setFilterKeyColumn(-1);
   filter_->setFilterCaseSensitivity(Qt::CaseInsensitive);
   connect(Search, &QLineEdit::textChanged, filter_, &QSortFilterProxyModel::setFilterFixedString);
+  connect(Search, &QLineEdit::textChanged, this, &THistoryDlg::ShowCount);
 
   List = new QTableView(this);
   List->setObjectName(QStringLiteral("List"));
@@ -46,7 +47,13 @@ THistoryDlg::THistoryDlg(const TOnAirHistory& history, std::function<bool(const 
   List->setEditTriggers(QAbstractItemView::NoEditTriggers);
   List->setTabKeyNavigation(false);
   List->verticalHeader()->hide();
-  List->horizontalHeader()->setStretchLastSection(true);
+  // The time and the rule as wide as they need; the names, genres and DJs share the rest.
+  QHeaderView* header = List->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  for (int column = 2; column < model_->columnCount(); ++column)
+    header->setSectionResizeMode(column, QHeaderView::Stretch);
   connect(List, &QTableView::doubleClicked, this, &THistoryDlg::SelectRow);
   connect(List, &QTableView::activated, this, &THistoryDlg::SelectRow);  // Return
 
@@ -89,7 +96,15 @@ void THistoryDlg::ReadHistory() {
     row[0]->setData(QString::fromStdString(entry.Key), kKeyRole);
     model_->appendRow(row);
   }
-  Status->setText(QStringLiteral("%1 件").arg(model_->rowCount()));
+  ShowCount();
+}
+
+void THistoryDlg::ShowCount() {
+  // While a search filters the lines: the lines shown of all of them.
+  const int all = model_->rowCount();
+  Status->setText(Search->text().isEmpty()
+                      ? QStringLiteral("%1 件").arg(all)
+                      : QStringLiteral("%1 / %2 件").arg(filter_->rowCount()).arg(all));
 }
 
 void THistoryDlg::SelectRow(const QModelIndex& index) {

@@ -34,6 +34,7 @@ class THistoryDlg : public QDialog {
 
  private:
   void ReadHistory();
+  void ShowCount();  // "N 件", or "SHOWN / N 件" while a search filters the lines
   void SelectRow(const QModelIndex& index);
 
   const TOnAirHistory& history_;

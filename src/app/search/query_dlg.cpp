@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
+#include <algorithm>
 #include <mutex>
 
 #include "app/program/program_font.h"
@@ -91,8 +92,8 @@ void TQueryDlg::CreateControls() {
   ListView1->horizontalHeader()->setStretchLastSection(false);
   ListView1->horizontalHeader()->setSectionsClickable(false);
   ListView1->horizontalHeader()->setHighlightSections(false);
-  for (int column = 0; column < Results->columnCount(); ++column)
-    ListView1->setColumnWidth(column, TQueryResultsModel::kColumnWidth);
+  // Five columns of 100 pixels would not fit the list: they share its width instead.
+  ListView1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
   Label2 = new QLabel(QStringLiteral("ダブルクリックで項目に移動します"), this);
   Label2->setObjectName(QStringLiteral("Label2"));
@@ -120,17 +121,44 @@ bool TQueryDlg::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+void TQueryDlg::setVisible(bool visible) {
+  QDialog::setVisible(visible);
+  // Every show, also of a dialog already open (the command only brings it forward): the
+  // text is ready to be typed over.
+  if (visible) {
+    Edit1->setFocus(Qt::ShortcutFocusReason);
+    Edit1->selectAll();
+  }
+}
+
 void TQueryDlg::showEvent(QShowEvent* event) {
   if (!placed_) {
     placed_ = true;
-    QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    Place();
   }
   QDialog::showEvent(event);
+}
+
+void TQueryDlg::Place() {
+  // Beside the main window where the screen has room, so that the station a result selects
+  // stays in sight; centred on the desktop otherwise.
+  QWidget* main = parentWidget();
+  QScreen* screen = main != nullptr ? main->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect room = screen->availableGeometry();
+  QRect frame = frameGeometry();
+  if (main != nullptr) {
+    const QRect beside = main->window()->frameGeometry();
+    for (const int left : {beside.right() + 1, beside.left() - frame.width()}) {
+      frame.moveTopLeft(QPoint(left, std::clamp(beside.top(), room.top(), room.bottom() - frame.height())));
+      if (room.contains(frame)) {
+        move(frame.topLeft());
+        return;
+      }
+    }
+  }
+  frame.moveCenter(room.center());
+  move(frame.topLeft());
 }
 
 void TQueryDlg::Button1Click() {

@@ -1,6 +1,7 @@
 // TQueryDlg ("検索"): the non-modal search dialog. It finds stations by a text in eight of
 // their fields, lists snapshots of them, and a double-click (or Enter) on a result selects
-// that station in the main list. Closing only hides it; text and results stay.
+// that station in the main list. It opens beside the main window where there is room, with
+// the focus in its text. Closing only hides it; text and results stay.
 // Tested by tests/app/search/query_dlg_test.cpp.
 #pragma once
 
@@ -33,18 +34,22 @@ class TQueryDlg : public QDialog {
   void ListView1DblClick();  // go to the selected result's station
   void BitBtn1Click();       // 完了
 
+  // Each show, also of the open dialog, puts the focus in the search text.
+  void setVisible(bool visible) override;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   void CreateControls();
+  void Place();   // at the first show
   void Search();  // the search for search_text_, or again shortly while a merge holds the table
 
   const TStationTable& table_;
   std::function<void(const std::string&)> go_to_station_;
   std::string search_text_;  // CP932, taken when 検索 was chosen
-  bool placed_ = false;      // centred on the desktop at the first show
+  bool placed_ = false;      // beside the main window (or centred) at the first show
 
   TQueryResultsModel* Results;
   QLabel* Label1;

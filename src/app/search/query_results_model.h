@@ -14,8 +14,6 @@ class TQueryResultsModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  static constexpr int kColumnWidth = 100;
-
   explicit TQueryResultsModel(QObject* parent = nullptr);
 
   // `hits` in place of the old results, whose snapshots go (ClearResults and the new rows).

@@ -30,7 +30,11 @@ TMainActions::TMainActions(QWidget* owner)
       ActionGotoHomepage(MakeAction(owner, "ActionGotoHomepage", "作者サイトへ(&A)...", -1)),
       ActionVersion(MakeAction(owner, "ActionVersion", "バージョン情報(&I)...", -1)),
       ActionHistory(MakeAction(owner, "ActionHistory", "放送履歴(&H)...", -1)),
-      ActionRecordings(MakeAction(owner, "ActionRecordings", "録音一覧(&W)...", -1)) {}
+      ActionRecordings(MakeAction(owner, "ActionRecordings", "録音一覧(&W)...", -1)) {
+  // The keys users of other players expect; the menus show them.
+  ActionSearch->setShortcut(QKeySequence::Find);
+  ActionRefresh->setShortcut(QKeySequence(Qt::Key_F5));
+}
 
 QMenuBar* TMainActions::BuildMenuBar(QWidget* parent) const {
   auto* bar = new QMenuBar(parent);

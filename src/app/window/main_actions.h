@@ -1,5 +1,5 @@
-// ActionList1 and the menu bar: the commands with their captions and images, in the
-// four menus, in order. Tested by tests/app/window/form1_test.cpp.
+// ActionList1 and the menu bar: the commands with their captions, images and keys (Ctrl+F
+// searches, F5 refreshes), in the four menus, in order. Tested by tests/app/window/form1_test.cpp.
 #pragma once
 
 #include <QAction>

@@ -6,7 +6,7 @@
 // web commands.
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -88,7 +88,7 @@ bool EngineLoaded() {
 TProgramOptions OptionsFor(const HeadlineServer& server, const fixtures::TemporaryFolder& folder) {
   TProgramOptions options;
   options.Directory = server.BaseUrl();
-  options.ExecutableFolder = folder.Path();
+  options.PortableFolder = folder.Path();
   return options;
 }
 
@@ -292,40 +292,76 @@ TEST_F(BrowserPaneTest, ThePanesStatusBarShowsTheLinkUnderThePointer) {
   }, kBoundMs)) << status->text().toStdString();
 }
 
-// Records the addresses handed to the desktop.
-class DesktopBrowser : public QObject {
-  Q_OBJECT
- public slots:
-  void Open(const QUrl& url) { opened << url.toString(); }
+// The help menu's web commands and the addresses they open.
+std::vector<std::pair<const char*, QString>> WebCommands(const HeadlineServer& server) {
+  const QString base = QString::fromStdString(server.BaseUrl());
+  return {{"ActionGotoNetradi", base + "/"},
+          {"ActionViewSource", base + "/stats/list.v2.zdat"},
+          {"ActionGotoHomepage", QStringLiteral("https://tavimo.invalid/")}};
+}
 
- public:
-  QStringList opened;
-};
+// GIO reads the desktop's folders once for the life of the process; ctest runs each test
+// in a process of its own, so each test sets them before the first command.
+void UseDesktopFolders(const std::string& folder) {
+  for (const char* variable : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+    qputenv(variable, QByteArray::fromStdString(folder));
+}
 
-TEST_F(BrowserPaneTest, TheWebCommandsOpenTheirPagesInTheDesktopsBrowserOrSaySoInPanel5) {
+TEST_F(BrowserPaneTest, WithoutABrowserTheWebCommandsSaySoInPanel5) {
+  fixtures::TemporaryFolder desktop;
+  UseDesktopFolders(desktop.Path());
   ShowWith({Named("a")});
-  const QString base = QString::fromStdString(server->BaseUrl());
-  const std::pair<const char*, QString> commands[] = {
-      {"ActionGotoNetradi", base + "/"},
-      {"ActionViewSource", base + "/stats/list.v2.zdat"},
-      {"ActionGotoHomepage", QStringLiteral("https://tavimo.invalid/")},
-  };
-  // The test platform has no desktop to open anything.
-  for (const auto& [name, address] : commands) {
+  for (const auto& [name, address] : WebCommands(*server)) {
     Command(name)->trigger();
+    EXPECT_TRUE(Panel5().startsWith(QStringLiteral("ブラウザで開けません ("))) << Panel5().toStdString();
     EXPECT_TRUE(Panel5().endsWith(": " + address)) << name << ": " << Panel5().toStdString();
   }
-  DesktopBrowser desktop;
-  for (const char* scheme : {"http", "https"}) QDesktopServices::setUrlHandler(scheme, &desktop, "Open");
-  Child<TStatusBar>("StatusBar2")->ShowFailure(QString());
-  for (const auto& [name, address] : commands) Command(name)->trigger();
-  for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
-  EXPECT_EQ(desktop.opened, QStringList({commands[0].second, commands[1].second, commands[2].second}));
+  EXPECT_EQ(View(), nullptr);  // not in the pane
+}
+
+// A desktop whose default browser GIO knows, without xdg-utils: a program that notes the
+// address it was given, registered as the handler of http and https.
+TEST_F(BrowserPaneTest, TheWebCommandsOpenTheirPagesInTheDesktopsDefaultBrowser) {
+  fixtures::TemporaryFolder desktop;
+  const QString root = QString::fromStdString(desktop.Path());
+  const QString opened = root + "/opened";
+  const QString browser = root + "/browser";
+  auto write = [](const QString& path, const QString& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text.toUtf8());
+  };
+  write(browser, "#!/bin/sh\necho \"$1\" >> '" + opened + "'\n");
+  QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_TRUE(QDir().mkpath(root + "/applications"));
+  write(root + "/applications/test-browser.desktop",
+        "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + browser +
+            " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+  write(root + "/mimeapps.list",
+        "[Default Applications]\nx-scheme-handler/http=test-browser.desktop\n"
+        "x-scheme-handler/https=test-browser.desktop\n");
+  UseDesktopFolders(desktop.Path());
+  qputenv("PATH", QByteArray::fromStdString(desktop.Path()));  // no xdg-open to fall back on
+  ShowWith({Named("a")});
+  QStringList expected;
+  for (const auto& [name, address] : WebCommands(*server)) {
+    Command(name)->trigger();
+    expected << address;
+  }
   EXPECT_EQ(Panel5(), "");
+  QStringList lines;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    QFile file(opened);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    return lines.size() >= expected.size();
+  }, kBoundMs));
+  lines.sort();
+  expected.sort();
+  EXPECT_EQ(lines, expected);
   EXPECT_EQ(View(), nullptr);  // not in the pane
 }
 
 }  // namespace
 }  // namespace tavimo
 
-#include "browser_pane_test.moc"

@@ -71,6 +71,15 @@ TEST_F(HistoryDlgTest, ANotificationIsListedSearchedSortedAndSelectsItsStation) 
   auto* list = dialog->findChild<QTableView*>("List");
   const auto cell = [&](int row, int column) { return list->model()->index(row, column).data().toString(); };
   ASSERT_EQ(list->model()->rowCount(), 2);
+  auto* count = dialog->findChild<QLabel*>("Status");
+  EXPECT_EQ(count->text(), QStringLiteral("2 件"));
+  // The columns share the width: none runs past the list, the names get the most room.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  int widths = 0;
+  for (int column = 0; column < 5; ++column) widths += list->columnWidth(column);
+  EXPECT_LE(widths, list->viewport()->width());
+  EXPECT_GE(list->columnWidth(2), list->columnWidth(4) - 1);
+  EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(cell(0, 0)));
 
   list->sortByColumn(2, Qt::AscendingOrder);  // by name
   EXPECT_EQ(cell(0, 2), "morning");
@@ -78,6 +87,7 @@ TEST_F(HistoryDlgTest, ANotificationIsListedSearchedSortedAndSelectsItsStation) 
   dialog->findChild<QLineEdit*>("Search")->setText("KEN");
   ASSERT_EQ(list->model()->rowCount(), 1);
   EXPECT_EQ(cell(0, 2), "night");
+  EXPECT_EQ(count->text(), QStringLiteral("1 / 2 件"));  // the lines shown of all
 
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
   const QRect row = list->visualRect(list->model()->index(0, 2));

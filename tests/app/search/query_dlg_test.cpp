@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "app/search/query_results_model.h"
 #include "app/served_window.h"
@@ -97,7 +98,16 @@ TEST_F(QueryDlgTest, TheWindowIsNonModalAndItsTextsAreAccessible) {
   EXPECT_EQ(In<QPushButton>(dialog, "BitBtn1")->text(), U("完了"));
   EXPECT_FALSE(In<QPushButton>(dialog, "BitBtn1")->icon().isNull());
   auto* list = In<QTableView>(dialog, "ListView1");
-  for (int column = 0; column < 5; ++column) EXPECT_EQ(list->columnWidth(column), 100);
+  // The five columns share the list's width: none is cut off at the right edge.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  int widths = 0;
+  for (int column = 0; column < 5; ++column) {
+    EXPECT_GE(list->columnWidth(column), 80) << column;
+    widths += list->columnWidth(column);
+  }
+  EXPECT_LE(widths, list->viewport()->width());
+  EXPECT_GE(widths, list->viewport()->width() - 5);
+  EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
 
   Search(dialog, "jazz");
   const QStringList texts = testing::AccessibleTexts(dialog);
