@@ -50,8 +50,7 @@ int Play(const std::string& url, int seconds) {
 
 int Gui(int argc, char** argv, const std::string& url, int seconds) {
   QApplication application(argc, argv);
-  tavimo::TStreamPlayer player(PulseOutput(), [] {});
-  player.TrackBar1Change(50);
+  tavimo::TStreamPlayer player(PulseOutput());
   tavimo::TXYGraph graph([&](std::span<float, tavimo::kFftBins> magnitudes) {
     return player.GetFFT(magnitudes);
   });
@@ -62,7 +61,7 @@ int Gui(int argc, char** argv, const std::string& url, int seconds) {
   const std::size_t path = url.find('/', port);
   station.Fields = {"SRV=" + url.substr(host, port - host), "PRT=" + url.substr(port + 1, path - port - 1),
                     "MNT=" + url.substr(path), "TYPE=audio/mpeg"};
-  player.ToolPlayClick(true, &station, "key");
+  player.Play(tavimo::TPlayerStation::Of(station, "key"));
   QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
   return application.exec();
 }

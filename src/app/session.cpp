@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/input_blocker.h"
+#include "app/mpris/mpris_service.h"
 #include "audio/download_thread.h"
 #include "directory/headline_settings.h"
 
@@ -27,7 +28,9 @@ TSession::TSession(TProgramOptions options, TAudioOutput output)
       recorder_(folders_.RecordingFolder),
       rule_actions_(rules_, recorder_, history_, disk_guard_),
       alert_player_(std::make_unique<TAlertPlayer>()),
-      player_(std::make_unique<TStreamPlayer>(std::move(output), nullptr)) {
+      player_(std::make_unique<TStreamPlayer>(std::move(output))),
+      mpris_(std::make_unique<TMprisService>(*player_)) {
+  mpris_->Register();  // without a session bus the program runs without it
   std::string settings_error;
   settings_ = ReadProgramSettings(SettingsFileName(folders_.ProgramFolder), settings_error);
   recorder_.SetReconnect(settings_.RecordingReconnect);
@@ -74,7 +77,7 @@ void TSession::End() {
   DetachWindow();
   EndRecordings();
   // The sound stops (a stream still opening is given up); the output closes with the session.
-  player_->ToolPlayClick(false, nullptr, {});
+  player_->Stop();
   if (const std::string error = store_.Save(rules_); !error.empty()) ReportOnStderr(error);
 }
 

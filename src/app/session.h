@@ -28,6 +28,7 @@
 namespace tavimo {
 
 class TInputBlocker;
+class TMprisService;
 
 class TSession {
  public:
@@ -47,6 +48,8 @@ class TSession {
   TStationTable& Table() { return table_; }
   TEventList& Rules() { return rules_; }
   TStreamPlayer& Player() { return *player_; }
+  // The player on the session bus, registered at the start when there is a bus.
+  TMprisService& Mpris() { return *mpris_; }
   TStreamRecorder& Recorder() { return recorder_; }
   TAlertPlayer& AlertPlayer() { return *alert_player_; }
   TOnAirHistory& History() { return history_; }
@@ -92,6 +95,7 @@ class TSession {
   TRuleActions rule_actions_;  // the merges' rule step
   std::unique_ptr<TAlertPlayer> alert_player_;
   std::unique_ptr<TStreamPlayer> player_;  // its output opens last and closes first
+  std::unique_ptr<TMprisService> mpris_;   // follows the player
   TSessionWindow* window_ = nullptr;
   std::unique_ptr<THeadlineRefresh> refresh_;
   std::unique_ptr<TInputBlocker> input_blocker_;

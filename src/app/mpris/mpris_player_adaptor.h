@@ -36,6 +36,7 @@ class TMprisPlayerAdaptor : public QDBusAbstractAdaptor {
   void SetRate(double) {}  // only 1.0 is offered
   QVariantMap Metadata() const { return service_->Metadata(); }
   double Volume() const { return service_->Volume(); }
+  // A property's setter cannot answer with an error: a volume that is no number is ignored.
   void SetVolume(double volume) { service_->SetVolume(volume); }
   qlonglong Position() const { return 0; }
   bool Yes() const { return true; }

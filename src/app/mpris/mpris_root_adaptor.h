@@ -32,8 +32,8 @@ class TMprisRootAdaptor : public QDBusAbstractAdaptor {
   QStringList SupportedMimeTypes() const { return {}; }
 
  public slots:
-  void Raise() { service_->Raise(); }
-  void Quit() { service_->Quit(); }
+  void Raise() { emit service_->RaiseRequested(); }
+  void Quit() { emit service_->QuitRequested(); }
 
  private:
   TMprisService* service_;

@@ -84,15 +84,21 @@ void TForm1::ConnectComponents() {
   connect(ToolWMPPlay, &QToolButton::clicked, this, &TForm1::ToolWMPPlayClick);
   connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
   TStreamPlayer& player = session_.Player();
+  // The slider shows the player's volume, also one set over the session bus.
+  connect(&player, &TStreamPlayer::VolumeChanged, TrackBar1, &QSlider::setValue);
   connect(&player, &TStreamPlayer::StateChanged, this, [this, &player](TPlayState state) {
-    // While a stream opens the button stays down; pressing it again gives up.
-    const QString connecting = state == TPlayState::Connecting ? QStringLiteral("接続中…") : QString();
-    ToolPlay->setToolTip(connecting);
-    ToolPlay->setAccessibleDescription(connecting);
-    // A failed open leaves nothing sounding: the button comes up with the mark.
-    if (state == TPlayState::Idle && player.PlayingKey().empty()) SetDown(ToolPlay, false);
-    if (state != TPlayState::Idle) SetDown(ToolPlay, true);  // started from the session bus too
-    ListModel1->SetPlayingKey(player.PlayingKey());
+    // 再生 stays down while the player goes for sound (pressing it again gives up) and says
+    // what it waits for; the row's mark shows only while sound plays, as MPRIS says.
+    QString waiting;
+    if (state == TPlayState::Connecting) waiting = QStringLiteral("接続中…");
+    if (state == TPlayState::Waiting) waiting = QStringLiteral("受信待ち…");
+    if (state == TPlayState::Reconnecting) waiting = QStringLiteral("再接続中…");
+    if (state == TPlayState::Paused) waiting = QStringLiteral("一時停止中");
+    ToolPlay->setToolTip(waiting);
+    ToolPlay->setAccessibleDescription(waiting);
+    // Started or paused from the session bus too.
+    SetDown(ToolPlay, state != TPlayState::Idle && state != TPlayState::Paused);
+    ListModel1->SetPlayingKey(state == TPlayState::Playing ? player.PlayingKey() : std::string());
   });
   connect(&player, &TStreamPlayer::Failed, this, &TForm1::ShowFailure);
   connect(Panel4, &TBrowserPane::Failed, this, &TForm1::ShowFailure);
@@ -135,7 +141,7 @@ void TForm1::ConnectComponents() {
 void TForm1::FormCreate() {
   record_start_watch_ = new TRecordingStartWatch(this);
   session_.AttachWindow(*this);
-  TrackBar1Change(TrackBar1->value());
+  TrackBar1->setValue(session_.Player().Volume());
   Panel4->SetHomePage(QUrl(QString::fromStdString(session_.Options().TopPageUrl())));
   Panel4->Navigate(QStringLiteral("about:blank"));
   ListModel1->SetRowPainter(
@@ -146,13 +152,11 @@ void TForm1::FormCreate() {
     ShowFailure(QString::fromStdString(error));
   TrayIcon1->show();
   for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4}) timer->start();
-  Mpris = new TMprisService(session_, {[this] { return selected_key_; },
-                                       [this] { return TrackBar1->value(); },
-                                       [this](int volume) { TrackBar1->setValue(volume); },
-                                       [this] { BringToFront(); }, [this] { close(); }},
-                            this);
-  Mpris->setObjectName(QStringLiteral("Mpris"));
-  Mpris->Register();  // without a session bus the program runs without it
+  TMprisService& mpris = session_.Mpris();
+  connect(&mpris, &TMprisService::RaiseRequested, this, &TForm1::BringToFront);
+  connect(&mpris, &TMprisService::QuitRequested, this, &TForm1::close);
+  // Play over the bus with no station kept: 再生 for the selection.
+  connect(&mpris, &TMprisService::PlayRequested, this, [this] { ToolPlay->setChecked(true); });
 }
 
 void TForm1::BringToFront() {
@@ -209,6 +213,7 @@ void TForm1::RestoreRows() {
   {
     std::lock_guard lock(table_.Mutex());  // free: the merge waits for this step unlocked
     ListModel1->RestoreRows();
+    session_.Player().Relisted(table_);  // the playing station's new song
   }
   ListView1->clearSelection();
   // The same stations at the same height as before, selected or not. The scroll bars get
@@ -382,14 +387,15 @@ void TForm1::ShowFailure(const QString& message) { StatusBar2->ShowFailure(messa
 
 void TForm1::ToolPlayClick() {
   const bool down = ToolPlay->isChecked();
-  // The player gets a copy of the fields, so the merge is not held up.
+  // The player keeps a copy of what it needs, so the merge is not held up.
   table_tasks_->Run([this, down] {
     TStreamPlayer& player = session_.Player();
-    TLadioClass selected;
-    const bool has_selection = selected_station_ != nullptr;
-    if (has_selection) selected.Fields = selected_station_->Fields;
-    SetDown(ToolPlay, player.ToolPlayClick(down, has_selection ? &selected : nullptr, selected_key_));
-    ListModel1->SetPlayingKey(player.PlayingKey());
+    if (!down) {
+      player.Stop();  // also with nothing selected
+    } else if (selected_station_ == nullptr ||
+               !player.Play(TPlayerStation::Of(*selected_station_, selected_key_))) {
+      SetDown(ToolPlay, false);  // nothing can sound: the button comes up
+    }
   });
 }
 
@@ -443,7 +449,7 @@ void TForm1::ToolWMPPlayClick() {
   });
 }
 
-void TForm1::TrackBar1Change(int position) { session_.Player().TrackBar1Change(position); }
+void TForm1::TrackBar1Change(int position) { session_.Player().SetVolume(position); }
 
 void TForm1::PlayAlertSound(const QString& path) { session_.AlertPlayer().Play(path.toStdString()); }
 

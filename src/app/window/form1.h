@@ -46,7 +46,6 @@ class TEventDlg;
 class TCopySelectDlg;
 class TDesktopNotifier;
 class THistoryDlg;
-class TMprisService;
 class TQueryDlg;
 class TRecordingsDlg;
 class TSendMsgDlg;
@@ -196,7 +195,6 @@ class TForm1 : public QMainWindow, public TSessionWindow {
   QTimer* Timer4 = nullptr;
   QSystemTrayIcon* TrayIcon1 = nullptr;
   TEventDlg* EventDlg = nullptr;  // made on first use
-  TMprisService* Mpris = nullptr;  // the player on the session bus
   THistoryDlg* HistoryDlg = nullptr;  // made on first use
   TRecordingsDlg* RecordingsDlg = nullptr;  // made on first use
   TDesktopNotifier* Notifier = nullptr;  // balloons where there is no tray; made on first use

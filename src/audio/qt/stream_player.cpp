@@ -1,9 +1,11 @@
-// TStreamPlayer: the play button's steps in the order the list's marks rely on; the
-// engine's reports run as queued calls on the player's thread, and so does reconnecting.
+// TStreamPlayer: Play, Pause and Stop in the order the window's marks and MPRIS rely on (a
+// key before the state whose receivers read it); the engine's reports run as queued calls
+// on the player's thread, and so does reconnecting.
 #include "audio/qt/stream_player.h"
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <utility>
@@ -21,14 +23,24 @@ constexpr char kReconnecting[] = "再接続中… (%1)";
 constexpr char kServerEnded[] = "the server ended the stream";
 }  // namespace
 
-TStreamPlayer::TStreamPlayer(TAudioOutput output, std::function<void()> repaint_list, QObject* parent,
-                             TPlayerLimits limits)
+TPlayerStation TPlayerStation::Of(const TLadioClass& station, std::string key) {
+  TPlayerStation kept;
+  kept.Key = std::move(key);
+  kept.Url = station.StreamURL();
+  // The player lower-cases TYPE, so audio/MPEG plays as MP3 here.
+  kept.Aac = StreamKind(AsciiLower(station.FieldValue("TYPE"))) == TStreamKind::AAC;
+  kept.Name = station.FieldValue("NAM");
+  kept.Song = station.FieldValue("SONG");
+  return kept;
+}
+
+TStreamPlayer::TStreamPlayer(TAudioOutput output, QObject* parent, TPlayerLimits limits)
     : QObject(parent),
       engine_(std::move(output), limits.stream),
-      repaint_list_(std::move(repaint_list)),
       schedule_(limits.reconnect_budget, std::random_device{}()),
       network_watch_(QDBusConnection::systemBus()) {
   engine_.Init();  // a failure only means that nothing sounds later
+  engine_.SetVolume(volume_);
   reconnect_timer_.setSingleShot(true);
   connect(&reconnect_timer_, &QTimer::timeout, this, &TStreamPlayer::TryAgain);
   connect(&network_watch_, &TNetworkWatch::Returned, this, &TStreamPlayer::NetworkReturned);
@@ -44,40 +56,68 @@ TStreamPlayer::~TStreamPlayer() {
   engine_.Free();
 }
 
-void TStreamPlayer::TrackBar1Change(int position) { engine_.SetVolume(position); }
+void TStreamPlayer::SetVolume(int volume) {
+  volume = std::clamp(volume, 0, 100);
+  if (volume == volume_) return;
+  volume_ = volume;
+  engine_.SetVolume(volume);
+  emit VolumeChanged(volume);
+}
 
-bool TStreamPlayer::ToolPlayClick(bool down, const TLadioClass* station,
-                                  std::string_view selected_key) {
-  bool shown_down = down;
-  reconnect_timer_.stop();  // whatever the press, a pending try is given up
-  if (down) {
-    if (station == nullptr) {
-      shown_down = false;
-    } else {
-      // The player lower-cases TYPE, so audio/MPEG plays as MP3 here.
-      aac_ = StreamKind(AsciiLower(station->FieldValue("TYPE"))) == TStreamKind::AAC;
-      url_ = station->StreamURL();
-      FreeStream();
-      playing_key_.clear();  // what played has stopped; the new key comes with the result
-      play_stream_ = Open();
-      if (play_stream_ != 0) {
-        opening_key_ = selected_key;
-        SetState(TPlayState::Connecting);
-      } else {
-        shown_down = false;  // nothing can sound: no mark, the button comes up
-        SetState(TPlayState::Idle);
-        Report(std::string(kCannotOpen) + "the audio output is not open (no sink element)");
-      }
-    }
-  } else {
-    FreeStream();  // also gives up a stream still opening, or a try to reconnect
-    playing_key_.clear();  // before the state, whose receivers read it
-    SetState(TPlayState::Idle);
+bool TStreamPlayer::Play(TPlayerStation station) {
+  const bool same = station.Key == station_.Key && station.Url == station_.Url;
+  if (same && (state_ == TPlayState::Connecting || state_ == TPlayState::Playing ||
+               state_ == TPlayState::Waiting || state_ == TPlayState::Reconnecting)) {
+    SetStation(std::move(station));  // its name and song as given now
+    NetworkReturned();  // a try to reconnect that waits runs at once
+    return true;
   }
+  CloseStream();
+  playing_key_.clear();  // what played has stopped; the key comes with the sound
   SetStatusText({});
-  if (!down) playing_key_.clear();
-  if (repaint_list_) repaint_list_();
-  return shown_down;
+  SetStation(std::move(station));
+  play_stream_ = Open();
+  if (play_stream_ == 0) {
+    SetStation({});
+    SetState(TPlayState::Idle);
+    Report(std::string(kCannotOpen) + "the audio output is not open (no sink element)");
+    return false;
+  }
+  SetState(TPlayState::Connecting);
+  return true;
+}
+
+void TStreamPlayer::Pause() {
+  if (state_ == TPlayState::Idle || state_ == TPlayState::Paused) return;
+  CloseStream();  // also a stream still opening: the station stays
+  playing_key_.clear();
+  SetStatusText({});
+  SetState(TPlayState::Paused);
+}
+
+void TStreamPlayer::Stop() {
+  CloseStream();
+  playing_key_.clear();
+  SetStatusText({});
+  SetStation({});
+  SetState(TPlayState::Idle);
+}
+
+void TStreamPlayer::Relisted(const TStationTable& table) {
+  if (station_.Key.empty()) return;
+  const int row = table.IndexOf(station_.Key);
+  if (row < 0) return;
+  const TLadioClass& record = table.Record(row);
+  TPlayerStation listed = station_;
+  listed.Name = record.FieldValue("NAM");
+  listed.Song = record.FieldValue("SONG");
+  SetStation(std::move(listed));
+}
+
+void TStreamPlayer::SetStation(TPlayerStation station) {
+  if (station == station_) return;
+  station_ = std::move(station);
+  emit StationChanged();
 }
 
 TStreamHandle TStreamPlayer::Open() {
@@ -88,8 +128,13 @@ TStreamHandle TStreamPlayer::Open() {
         this, [this, handle, event, error] { OnStreamEvent(handle, event, error); },
         Qt::QueuedConnection);
   };
-  return aac_ ? engine_.AacStreamCreateURL(url_, std::move(report))
-              : engine_.StreamCreateURL(url_, std::move(report));
+  return station_.Aac ? engine_.AacStreamCreateURL(station_.Url, std::move(report))
+                      : engine_.StreamCreateURL(station_.Url, std::move(report));
+}
+
+void TStreamPlayer::CloseStream() {
+  reconnect_timer_.stop();
+  FreeStream();
 }
 
 void TStreamPlayer::FreeStream() {
@@ -105,7 +150,7 @@ void TStreamPlayer::OnStreamEvent(TStreamHandle handle, TStreamEvent event, cons
       if (state_ != TPlayState::Connecting && state_ != TPlayState::Reconnecting) return;
       engine_.Start();
       engine_.ChannelPlay(handle);
-      if (state_ == TPlayState::Connecting) playing_key_ = opening_key_;
+      playing_key_ = station_.Key;
       SetState(TPlayState::Playing);
       SetStatusText({});
       break;
@@ -120,7 +165,7 @@ void TStreamPlayer::OnStreamEvent(TStreamHandle handle, TStreamEvent event, cons
       engine_.StreamFree(handle);
       play_stream_ = 0;
       playing_key_.clear();  // nothing sounds: no row is marked, and the button comes up
-      opening_key_.clear();
+      SetStation({});
       SetState(TPlayState::Idle);
       Report(std::string(kCannotOpen) + error);
       break;
@@ -128,7 +173,7 @@ void TStreamPlayer::OnStreamEvent(TStreamHandle handle, TStreamEvent event, cons
       if (state_ != TPlayState::Playing) return;
       SetState(TPlayState::Waiting);
       SetStatusText(QString::fromUtf8(kWaiting));
-      return;  // the mark stays: the stream goes on when data comes
+      return;  // the stream goes on when data comes
     case TStreamEvent::Resumed:
       if (state_ != TPlayState::Waiting) return;
       SetState(TPlayState::Playing);
@@ -137,15 +182,12 @@ void TStreamPlayer::OnStreamEvent(TStreamHandle handle, TStreamEvent event, cons
     case TStreamEvent::Ended:
       if (state_ != TPlayState::Playing && state_ != TPlayState::Waiting) return;
       Lost(error.empty() ? kServerEnded : error);
-      return;  // the mark stays while the player tries again
+      return;  // the station stays while the player tries again
   }
-  if (repaint_list_) repaint_list_();
 }
 
 bool TStreamPlayer::Sounds(std::string_view key) const {
-  // Waiting for data and reconnecting keep the station that played.
-  if (state_ == TPlayState::Connecting) return opening_key_ == key;
-  return state_ != TPlayState::Idle && playing_key_ == key;
+  return state_ != TPlayState::Idle && state_ != TPlayState::Paused && station_.Key == key;
 }
 
 void TStreamPlayer::Lost(const std::string& reason) {
@@ -162,10 +204,10 @@ void TStreamPlayer::ScheduleTry(Clock::time_point now) {
   if (!next) {
     play_stream_ = 0;
     playing_key_.clear();  // nothing sounds any more: the mark goes and the button comes up
+    SetStation({});
     SetState(TPlayState::Idle);
     SetStatusText({});
     Report(kGaveUp + lost_reason_);
-    if (repaint_list_) repaint_list_();
     return;
   }
   SetState(TPlayState::Reconnecting);

@@ -1,14 +1,13 @@
-// The in-program player of the main window: the stream of the station now playing, its key,
-// the volume slider's effect and the play button's steps, over the audio engine, whose
-// reports come back to the UI thread as queued calls.
-// Tested by tests/audio/qt/stream_player_test.cpp.
+// The in-program player: the owner of playback's state (the station it plays or paused, the
+// volume, the state of the stream), with signals that the window and MPRIS follow, over the
+// audio engine, whose reports come back to the UI thread as queued calls.
+// Tested by tests/audio/qt/stream_player_test.cpp and playback_*_test.cpp.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,14 +16,29 @@
 #include "audio/qt/network_watch.h"
 #include "audio/reconnect_schedule.h"
 #include "directory/station.h"
+#include "directory/station_table.h"
 
 namespace tavimo {
 
-// Connecting: a press has begun opening a stream; Playing: it plays; Waiting: it plays but
-// waits for data; Reconnecting: it was lost and is being opened again (in both, nothing
-// sounds and the mark stays); Idle otherwise. Idle with an empty PlayingKey means nothing
-// sounds and the play button shows up.
-enum class TPlayState { Idle, Connecting, Playing, Waiting, Reconnecting };
+// Connecting: Play has begun opening a stream; Playing: sound plays; Waiting: the stream
+// plays but waits for data; Reconnecting: it was lost and is being opened again; Paused: the
+// stream was closed by Pause and the station kept for Play; Idle: no station. Only Playing
+// sounds.
+enum class TPlayState { Idle, Connecting, Playing, Waiting, Reconnecting, Paused };
+
+// What the player keeps of its station: enough to open it again and to name it, also after
+// it left the headline (a copy, never a pointer into the table).
+struct TPlayerStation {
+  std::string Key;
+  std::string Url;   // the stream
+  bool Aac = false;  // opened on the AAC path
+  std::string Name;  // NAM
+  std::string Song;  // SONG, as last listed
+  bool operator==(const TPlayerStation&) const = default;
+
+  // A listed station; read during the call only.
+  static TPlayerStation Of(const TLadioClass& station, std::string key);
+};
 
 struct TPlayerLimits {
   TStreamLimits stream;  // the engine's stall limit
@@ -35,31 +49,39 @@ class TStreamPlayer : public QObject {
   Q_OBJECT
 
  public:
-  // Opens the output (the window's creation). `repaint_list` repaints the station list, so
-  // that the playing mark follows PlayingKey. Lives on the UI thread.
-  TStreamPlayer(TAudioOutput output, std::function<void()> repaint_list, QObject* parent = nullptr,
-                TPlayerLimits limits = {});
+  static constexpr int kDefaultVolume = 50;  // the volume slider's position at start
+
+  // Opens the output at kDefaultVolume. Lives on the UI thread.
+  explicit TStreamPlayer(TAudioOutput output, QObject* parent = nullptr, TPlayerLimits limits = {});
   // The playing or opening stream is freed before the output is released; waits for the
   // engine's NULL transitions, nothing else.
   ~TStreamPlayer() override;
   TStreamPlayer(const TStreamPlayer&) = delete;
   TStreamPlayer& operator=(const TStreamPlayer&) = delete;
 
-  // TrackBar1's change, and once at start with its position 50.
-  void TrackBar1Change(int position);
+  // 0-100, applied at once, also before anything plays; VolumeChanged when it changed.
+  void SetVolume(int volume);
+  int Volume() const { return volume_; }
 
-  // `down` is the state the click has just given ToolPlay; `station` and `selected_key`
-  // are the selection (station null: none), read during the call only. Returns the state
-  // ToolPlay must show: up again when nothing is selected or no stream can be made. Down
-  // with a selection stops what plays and begins opening the station's stream (Connecting);
-  // the stream plays once it is ready, and PlayingKey becomes `selected_key` then. A failed
-  // open leaves PlayingKey empty, goes Idle and reports Failed. Up stops what plays, also
-  // with no selection, and gives up a stream still opening or being reconnected. Never
-  // waits for the network.
+  // Stops what plays (or opens, or waits to reconnect) and begins opening `station`'s stream
+  // (Connecting); it plays once it is ready (Playing), and PlayingKey becomes its key then.
+  // False, Idle and Failed when no stream can be made (no output). A failed open goes Idle
+  // and reports Failed. Never waits for the network.
   // A playing stream that ends, fails or stalls without the user is opened again on the
   // reconnect schedule (Reconnecting); when the budget passes the player gives up: Idle,
-  // PlayingKey empty, Failed with the last reason.
-  bool ToolPlayClick(bool down, const TLadioClass* station, std::string_view selected_key);
+  // Failed with the last reason.
+  // Play of the station that is Connecting or Waiting goes on as it is; while it waits to
+  // reconnect, it tries at once.
+  bool Play(TPlayerStation station);
+  // Closes the stream, also one that opens or waits to reconnect, and keeps the station for
+  // Play (Paused). Nothing happens when Idle or Paused already.
+  void Pause();
+  // Closes the stream and forgets the station (Idle).
+  void Stop();
+
+  // After a merge, with the table held: the station's name and song as the headline lists
+  // them now. A station that left keeps what it had.
+  void Relisted(const TStationTable& table);
 
   // The network is back or the machine woke up: a stream being reconnected is tried at
   // once instead of after its pause. Run by the player's watch of the system bus.
@@ -71,12 +93,19 @@ class TStreamPlayer : public QObject {
   // True while the stream of the station `key` plays, opens, waits for data or reconnects.
   bool Sounds(std::string_view key) const;
   TPlayState State() const { return state_; }
+  // The station of every state but Idle (Key empty then).
+  const TPlayerStation& Station() const { return station_; }
   TStreamHandle PlayStream() const { return play_stream_; }
+  // The station that played: from Playing until it stops, also while it waits for data or
+  // reconnects; empty while a stream opens, after a pause and when Idle.
   std::string PlayingKey() const { return playing_key_; }
   TAudioEngine& Engine() { return engine_; }
 
  signals:
   void StateChanged(tavimo::TPlayState state);
+  // Station() is another station, or its name or song changed.
+  void StationChanged();
+  void VolumeChanged(int volume);
   // What the status bar's last panel says of the playing stream: "受信待ち…" while it waits
   // for data, "再接続中… (n)" before and during the n-th try to open it again; empty when
   // it sounds again or stops.
@@ -88,9 +117,11 @@ class TStreamPlayer : public QObject {
  private:
   using Clock = TReconnectSchedule::Clock;
 
-  TStreamHandle Open();  // the stream of url_, reporting to OnStreamEvent; 0 on failure
+  TStreamHandle Open();  // the station's stream, reporting to OnStreamEvent; 0 on failure
   void OnStreamEvent(TStreamHandle handle, TStreamEvent event, const std::string& error);
   void FreeStream();
+  void CloseStream();  // frees the stream and gives up a pending try
+  void SetStation(TPlayerStation station);
   void Lost(const std::string& reason);  // the playing stream is gone: schedule a try
   void ScheduleTry(Clock::time_point now);
   void TryAgain();
@@ -99,14 +130,12 @@ class TStreamPlayer : public QObject {
   void Report(const std::string& message);
 
   TAudioEngine engine_;
-  std::function<void()> repaint_list_;
+  int volume_ = kDefaultVolume;
   // The stream last created; after a stop it keeps the freed handle, which every engine
   // call answers as invalid. 0 after a failed open.
   TStreamHandle play_stream_ = 0;
+  TPlayerStation station_;
   std::string playing_key_;
-  std::string opening_key_;  // the key of the press whose stream is opening
-  std::string url_;          // what the press opened, for reconnecting
-  bool aac_ = false;
   TReconnectSchedule schedule_;
   QTimer reconnect_timer_;
   TNetworkWatch network_watch_;

@@ -1,6 +1,8 @@
-// The window's player on a private session bus, driven as a desktop applet drives it: its
+// The session's player on a private session bus, driven as a desktop applet drives it: its
 // properties read back with gdbus, Play, Pause, Stop and Volume changing what plays (heard
-// on a PulseAudio null sink, from a real icecast2 stream), and a new song a new track.
+// on a PulseAudio null sink, from a real icecast2 stream), "Playing" only while sound plays,
+// a paused station that left the headline playing again, a volume that is not a number
+// refused, and a new song a new track.
 #include "app/mpris/mpris_service.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QDBusObjectPath>
 #include <QFile>
 #include <QSignalSpy>
@@ -15,40 +19,49 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/window/form1.h"
 #include "app/window_fixture.h"
 #include "directory/headline_builder.h"
+#include "fixtures/bursty_stream_server.h"
 #include "fixtures/child_process.h"
 #include "fixtures/headline_server.h"
 #include "fixtures/icecast_server.h"
 #include "fixtures/pulse_server.h"
 #include "fixtures/session_bus.h"
+#include "fixtures/silent_server.h"
+#include "stationlist/station_list_model.h"
+#include "stationlist/status_bar.h"
 
 namespace tavimo {
 namespace {
 
 using fixtures::HeadlineServer;
 using testing::Headline;
+using testing::Named;
 
 constexpr int kBoundMs = 20000;
 constexpr char kPath[] = "/org/mpris/MediaPlayer2";
 
-// Every Metadata an applet is told of.
+// Every Metadata and PlaybackStatus an applet is told of.
 class MetadataWatcher : public QObject {
   Q_OBJECT
 
  public:
   QList<QVariantMap> seen;
+  QStringList statuses;
 
  public slots:
   void Changed(const QDBusMessage& message) {
     const QVariantMap changed = qdbus_cast<QVariantMap>(message.arguments().at(1));
     if (changed.contains("Metadata")) seen.append(qdbus_cast<QVariantMap>(changed["Metadata"]));
+    if (changed.contains("PlaybackStatus")) statuses.append(changed["PlaybackStatus"].toString());
   }
 };
 
@@ -92,7 +105,25 @@ class MprisServiceTest : public ::testing::Test,
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return server.RequestCount() > before && !session->ListThreadRunning(); }, kBoundMs));
   }
-  QString BusName() { return form->findChild<TMprisService*>("Mpris")->BusName(); }
+  QString BusName() { return session->Mpris().BusName(); }
+  // An applet's own connection, told of every change of the player's properties.
+  QDBusConnection Applet(MetadataWatcher& watcher) {
+    QDBusConnection applet = QDBusConnection::connectToBus(QString::fromStdString(bus.Address()), "applet");
+    EXPECT_TRUE(applet.isConnected());
+    EXPECT_TRUE(applet.connect(BusName(), kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                               &watcher, SLOT(Changed(QDBusMessage))));
+    return applet;
+  }
+  int RowNamed(const char* name) {
+    std::lock_guard lock(session->Table().Mutex());
+    for (int row = 0; row < session->Table().Count(); ++row)
+      if (session->Table().Record(row).FieldValue("NAM") == name) return row;
+    return -1;
+  }
+  QString Status() { return Get("org.mpris.MediaPlayer2.Player", "PlaybackStatus"); }
+  bool Marked(int row) {
+    return form->ListModel().data(form->ListModel().index(row, 0), TStationListModel::PlayingRole).toBool();
+  }
 
   // gdbus's answer, the window's events running meanwhile (it is the window that answers);
   // empty, and the test failed, when gdbus said nothing on standard output.
@@ -151,7 +182,7 @@ TEST_F(MprisServiceTest, PlayPauseStopAndVolumeOverTheBusDriveThePlayer) {
   const TStreamHandle first = session->Player().PlayStream();
 
   Call("Pause");  // a live stream: disconnected, the place kept
-  EXPECT_EQ(session->Player().State(), TPlayState::Idle);
+  EXPECT_EQ(session->Player().State(), TPlayState::Paused);
   EXPECT_FALSE(play->isChecked());
   EXPECT_EQ(Get("org.mpris.MediaPlayer2.Player", "PlaybackStatus"), "(<'Paused'>,)");
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Heard(); }, kBoundMs));
@@ -175,6 +206,125 @@ TEST_F(MprisServiceTest, PlayPauseStopAndVolumeOverTheBusDriveThePlayer) {
   EXPECT_EQ(Get("org.mpris.MediaPlayer2.Player", "PlaybackStatus"), "(<'Stopped'>,)");
 }
 
+// Opening and waiting for data are not "Playing": the status says "Paused" then, the window's
+// row has no mark and 再生 says what it waits for; "Playing" comes only once sound plays. A
+// Pause while the stream still opens keeps that station.
+TEST_F(MprisServiceTest, TheStatusSaysPlayingOnlyWhileSoundPlays) {
+  SilentServer silent(std::chrono::seconds(60));  // accepts, then sends nothing
+  fixtures::BurstyStreamServer stream({std::chrono::milliseconds(0), std::chrono::milliseconds(0), 16,
+                                       fixtures::BurstyStreamServer::kBytesPerSecond});
+  server.Serve(Headline({{"silent", "127.0.0.1", std::to_string(silent.Port()), "/live", {{"TYPE", "audio/mpeg"}}},
+                         {"bursty", "127.0.0.1", std::to_string(stream.Port()), fixtures::BurstyStreamServer::kMount,
+                          {{"TYPE", "audio/mpeg"}}}}));
+  ShowAndWait();
+  MetadataWatcher watcher;
+  QStringList& statuses = watcher.statuses;
+  QDBusConnection applet = Applet(watcher);
+  auto* list = Child<QTableView>("ListView1");
+  auto* play = Child<QToolButton>("ToolPlay");
+  const int silent_row = RowNamed("silent");
+  const int bursty_row = RowNamed("bursty");
+  list->selectRow(silent_row);
+  const std::string silent_key = form->SelectedKey();
+
+  Call("Play");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return silent.Accepted() == 1; }, kBoundMs));
+  EXPECT_EQ(session->Player().State(), TPlayState::Connecting);
+  EXPECT_EQ(Status(), "(<'Paused'>,)");
+  EXPECT_TRUE(play->isChecked());
+  EXPECT_EQ(play->accessibleDescription(), QStringLiteral("接続中…"));
+  EXPECT_FALSE(Marked(silent_row));
+
+  Call("Pause");  // while it opens: the station is kept
+  EXPECT_EQ(session->Player().State(), TPlayState::Paused);
+  EXPECT_EQ(session->Player().Station().Key, silent_key);
+  EXPECT_TRUE(Gdbus({"--method", "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2.Player",
+                     "Metadata"}).contains("'silent'"));
+  EXPECT_FALSE(play->isChecked());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return silent.ClosedByClient() == 1; }, kBoundMs));
+  Call("Stop");
+  EXPECT_EQ(Status(), "(<'Stopped'>,)");
+
+  list->selectRow(bursty_row);
+  Call("Play");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session->Player().State() == TPlayState::Playing; }, kBoundMs));
+  EXPECT_EQ(Status(), "(<'Playing'>,)");
+  EXPECT_TRUE(Marked(bursty_row));
+  stream.Stall();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session->Player().State() == TPlayState::Waiting; }, kBoundMs));
+  EXPECT_EQ(Status(), "(<'Paused'>,)");
+  EXPECT_TRUE(play->isChecked());  // releasing it stops the stream
+  EXPECT_EQ(play->accessibleDescription(), QStringLiteral("受信待ち…"));
+  EXPECT_FALSE(Marked(bursty_row));
+  stream.Resume();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session->Player().State() == TPlayState::Playing; }, kBoundMs));
+  EXPECT_TRUE(Marked(bursty_row));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statuses.size() >= 6; }, kBoundMs));
+  EXPECT_EQ(statuses, (QStringList{"Paused", "Stopped", "Paused", "Playing", "Paused", "Playing"}));
+  QDBusConnection::disconnectFromBus("applet");
+}
+
+// Pause keeps what Play needs: a station that left the headline meanwhile plays again, under
+// its name.
+TEST_F(MprisServiceTest, PauseAndPlayOfAStationThatLeftTheHeadlinePlaysAgain) {
+  server.Serve(Headline({{"live", "127.0.0.1", std::to_string(icecast.Port()), fixtures::IcecastServer::kMp3Mount,
+                          {{"TYPE", "audio/mpeg"}, {"SONG", "a song"}}},
+                         Named("other")}));
+  ShowAndWait();
+  Child<QTableView>("ListView1")->selectRow(RowNamed("live"));
+  ASSERT_EQ(form->SelectedStation()->FieldValue("NAM"), "live");
+  Call("Play");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session->Player().State() == TPlayState::Playing; }, kBoundMs));
+  Call("Pause");
+  ASSERT_EQ(session->Player().State(), TPlayState::Paused);
+
+  server.Serve(Headline({Named("other")}));
+  RefreshAndWait();
+  ASSERT_EQ(session->Table().Count(), 1);
+  const QString metadata =
+      Gdbus({"--method", "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2.Player", "Metadata"});
+  EXPECT_TRUE(metadata.contains("'a song'")) << metadata.toStdString();
+  EXPECT_TRUE(metadata.contains("'live'")) << metadata.toStdString();
+
+  Call("Play");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session->Player().State() != TPlayState::Connecting; }, kBoundMs));
+  EXPECT_EQ(session->Player().State(), TPlayState::Playing);
+  EXPECT_EQ(Status(), "(<'Playing'>,)");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Heard(); }, kBoundMs));
+  EXPECT_TRUE(Child<QToolButton>("ToolPlay")->isChecked());
+  EXPECT_EQ(Child<TStatusBar>("StatusBar2")->Panel(5)->text(), QString());
+}
+
+// Set of Volume as an applet sends it: a value that is no number changes nothing (it is not
+// taken as 0), one out of 0-1 is cut to it.
+TEST_F(MprisServiceTest, AVolumeThatIsNotANumberIsRefused) {
+  ShowAndWait();
+  MetadataWatcher watcher;
+  QDBusConnection applet = Applet(watcher);
+  const auto set = [&](double volume) {
+    QDBusMessage call = QDBusMessage::createMethodCall(BusName(), kPath, "org.freedesktop.DBus.Properties", "Set");
+    call << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("Volume")
+         << QVariant::fromValue(QDBusVariant(volume));
+    QDBusPendingCall pending = applet.asyncCall(call);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, kBoundMs));
+  };
+  auto* slider = Child<QSlider>("TrackBar1");
+  struct Case {
+    double volume;
+    int taken;
+  };
+  const Case cases[] = {{0.3, 30},       {std::nan(""), 30}, {INFINITY, 30},
+                        {-INFINITY, 30}, {1.7, 100},         {-0.2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volume);
+    set(c.volume);
+    EXPECT_EQ(slider->value(), c.taken);
+    EXPECT_EQ(session->Player().Volume(), c.taken);
+    EXPECT_DOUBLE_EQ(Number(Get("org.mpris.MediaPlayer2.Player", "Volume")), c.taken / 100.0);
+  }
+  QDBusConnection::disconnectFromBus("applet");
+}
+
 TEST_F(MprisServiceTest, RaiseOverTheBusBringsAMinimisedWindowBack) {
   ShowAndWait();
   form->setWindowState(form->windowState() | Qt::WindowMinimized);
@@ -188,12 +338,9 @@ TEST_F(MprisServiceTest, ANewSongIsANewTrack) {
   ShowAndWait();
   Child<QTableView>("ListView1")->selectRow(0);
   // What an applet hears: PropertiesChanged of the player, on a connection of its own.
-  QDBusConnection applet = QDBusConnection::connectToBus(QString::fromStdString(bus.Address()), "applet");
-  ASSERT_TRUE(applet.isConnected());
   MetadataWatcher watcher;
   const QList<QVariantMap>& metadata = watcher.seen;
-  ASSERT_TRUE(applet.connect(BusName(), kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
-                             &watcher, SLOT(Changed(QDBusMessage))));
+  QDBusConnection applet = Applet(watcher);
 
   Call("Play");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !metadata.isEmpty() && !metadata.last().isEmpty(); }, kBoundMs));

@@ -32,8 +32,8 @@ class PlaybackNetworkTest : public ::testing::Test {
 
   std::unique_ptr<TStreamPlayer> MakePlayer() {
     auto player = std::make_unique<TStreamPlayer>(
-        TAudioOutput{TAudioOutput::Kind::Pulse, pulse_->Address(), fixtures::PulseServer::kSink}, [] {});
-    player->TrackBar1Change(50);
+        TAudioOutput{TAudioOutput::Kind::Pulse, pulse_->Address(), fixtures::PulseServer::kSink});
+    player->SetVolume(50);
     KeepReports(*player, status_texts_, failures_);
     return player;
   }
@@ -77,7 +77,7 @@ TEST_F(PlaybackNetworkTest, ABurstyStreamPlaysWithoutGapsAfterItsFirstSecond) {
   auto player = MakePlayer();
   MonitorRecording monitor(pulse_->Address(), fixtures::PulseServer::kSink);
   auto station = Station(server);
-  ASSERT_TRUE(player->ToolPlayClick(true, station.get(), "key"));
+  ASSERT_TRUE(player->Play(TPlayerStation::Of(*station, "key")));
   ASSERT_TRUE(WaitHandlingEvents([&] { return server.Accepted() == 1; }, kBound));
   ASSERT_TRUE(WaitHandlingEvents(
       [&] { return server.FirstAudioByte() != MonitorRecording::Clock::time_point{}; }, kBound));
@@ -111,7 +111,7 @@ TEST_F(PlaybackNetworkTest, AStallOfFiveSecondsWaitsWithItsMarkAndPlaysOnWhenThe
   auto player = MakePlayer();
   MonitorRecording monitor(pulse_->Address(), fixtures::PulseServer::kSink);
   auto station = Station(server);
-  ASSERT_TRUE(player->ToolPlayClick(true, station.get(), "key"));
+  ASSERT_TRUE(player->Play(TPlayerStation::Of(*station, "key")));
   ASSERT_TRUE(WaitHandlingEvents([&] { return player->State() == TPlayState::Playing; }, kBound));
   Pass(2s);
 

@@ -24,8 +24,8 @@ constexpr auto kBound = 60s;
 class PlaybackReconnectTest : public AudioServersTest {
  protected:
   std::unique_ptr<TStreamPlayer> MakePlayer(TPlayerLimits limits = {}) {
-    auto player = std::make_unique<TStreamPlayer>(PulseOutput(), [] {}, nullptr, limits);
-    player->TrackBar1Change(50);
+    auto player = std::make_unique<TStreamPlayer>(PulseOutput(), nullptr, limits);
+    player->SetVolume(50);
     KeepReports(*player, status_texts_, failures_);
     return player;
   }
@@ -46,7 +46,7 @@ TEST_F(PlaybackReconnectTest, AStallPastTheLimitReconnectsAndPlaysWhenTheServerA
   BurstyStreamServer server({0ms, 0ms, 16, BurstyStreamServer::kBytesPerSecond});
   auto player = MakePlayer();
   auto station = MakeStation("127.0.0.1", server.Port(), BurstyStreamServer::kMount, "audio/mpeg", "live");
-  ASSERT_TRUE(player->ToolPlayClick(true, station.get(), "key"));
+  ASSERT_TRUE(player->Play(TPlayerStation::Of(*station, "key")));
   ASSERT_TRUE(WaitHandlingEvents([&] { return player->State() == TPlayState::Playing; }, kBound));
   ASSERT_TRUE(Heard());
 
@@ -75,7 +75,7 @@ TEST_F(PlaybackReconnectTest, AStallPastTheLimitReconnectsAndPlaysWhenTheServerA
 TEST_F(PlaybackReconnectTest, IcecastStoppedAndStartedAgainPlaysAgainWithinTheBudget) {
   auto player = MakePlayer();
   auto station = MakeStation("127.0.0.1", icecast_->Port(), IcecastServer::kMp3Mount, "audio/mpeg", "sine");
-  ASSERT_TRUE(player->ToolPlayClick(true, station.get(), "key"));
+  ASSERT_TRUE(player->Play(TPlayerStation::Of(*station, "key")));
   ASSERT_TRUE(WaitHandlingEvents([&] { return player->State() == TPlayState::Playing; }, kBound));
   ASSERT_TRUE(Heard());
 
@@ -99,7 +99,7 @@ TEST_F(PlaybackReconnectTest, AServerThatNeverComesBackGivesUpAfterTheBudget) {
   std::vector<TPlayState> states;
   QObject::connect(player.get(), &TStreamPlayer::StateChanged, [&](TPlayState state) { states.push_back(state); });
   auto station = MakeStation("127.0.0.1", server.Port(), BurstyStreamServer::kMount, "audio/mpeg", "live");
-  ASSERT_TRUE(player->ToolPlayClick(true, station.get(), "key"));
+  ASSERT_TRUE(player->Play(TPlayerStation::Of(*station, "key")));
   ASSERT_TRUE(WaitHandlingEvents([&] { return player->State() == TPlayState::Playing; }, kBound));
 
   server.Refuse(true);
@@ -123,13 +123,13 @@ TEST_F(PlaybackReconnectTest, ReleasingPlayWhileItWaitsToTryAgainStopsEverything
   BurstyStreamServer server({0ms, 0ms, 16, 0});
   auto player = MakePlayer();
   auto station = MakeStation("127.0.0.1", server.Port(), BurstyStreamServer::kMount, "audio/mpeg", "live");
-  ASSERT_TRUE(player->ToolPlayClick(true, station.get(), "key"));
+  ASSERT_TRUE(player->Play(TPlayerStation::Of(*station, "key")));
   ASSERT_TRUE(WaitHandlingEvents([&] { return player->State() == TPlayState::Playing; }, kBound));
   server.DropListeners();
   ASSERT_TRUE(WaitHandlingEvents([&] { return player->State() == TPlayState::Reconnecting; }, kBound));
   const int accepted = server.Accepted();
 
-  EXPECT_FALSE(player->ToolPlayClick(false, station.get(), "key"));
+  player->Stop();
   EXPECT_EQ(player->State(), TPlayState::Idle);
   EXPECT_EQ(player->PlayingKey(), "");
   EXPECT_EQ(status_texts_.back(), "");
@@ -143,7 +143,7 @@ TEST_F(PlaybackReconnectTest, TheNetworkComingBackTriesAgainAtOnce) {
   BurstyStreamServer server({0ms, 0ms, 16, 0});
   auto player = MakePlayer();
   auto station = MakeStation("127.0.0.1", server.Port(), BurstyStreamServer::kMount, "audio/mpeg", "live");
-  ASSERT_TRUE(player->ToolPlayClick(true, station.get(), "key"));
+  ASSERT_TRUE(player->Play(TPlayerStation::Of(*station, "key")));
   ASSERT_TRUE(WaitHandlingEvents([&] { return player->State() == TPlayState::Playing; }, kBound));
   server.Refuse(true);
   server.DropListeners();
