@@ -10,14 +10,18 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -673,6 +677,67 @@ TEST_F(Form1KeysTest, TheListsContextMenuSortsAsAHeaderClickDoes) {
   ASSERT_EQ(SelectedRows().size(), 1);
   EXPECT_EQ(Cell(SelectedRows().front(), 17), QString::fromStdString(chosen));
   EXPECT_EQ(FocusName(), "ListView1");  // back where the keys left it
+}
+
+// Ctrl+F opens 検索 with the text focused, again after a search and a step to a station;
+// F5 refreshes at once; Shift+F10 opens the field list's menu.
+TEST_F(Form1KeysTest, CtrlFSearchesF5RefreshesAndShiftF10OpensTheFieldListsMenu) {
+  server->Serve(Headline({Named("a"), Named("b")}));
+  ShowActiveAndWait();
+  SelectByKeys(0);
+
+  const int requests = server->RequestCount();
+  server->Serve(Headline({Named("a"), Named("b"), Named("c")}));
+  QSignalSpy refreshed(Child<QAction>("ActionRefresh"), &QAction::triggered);
+  Press(Qt::Key_F5);
+  EXPECT_EQ(refreshed.count(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return server->RequestCount() > requests && !session->ListThreadRunning();
+  }, kBoundMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Column(1).size() == 3; }, kBoundMs));
+
+  auto* fields = Child<QTreeWidget>("ListView2");
+  fields->setFocus(Qt::TabFocusReason);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_F10, Qt::ShiftModifier);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu != nullptr && menu->isVisible();
+  }, kBoundMs));
+  EXPECT_EQ(menu->actions().at(0)->objectName(), "C1");
+  QTest::keyClick(menu, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+
+  Child<QTableView>("ListView1")->setFocus();
+  Press(Qt::Key_F, Qt::ControlModifier);
+  auto* search = form->findChild<QDialog*>("QueryDlg");
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(search));
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return FocusName() == "Edit1" && QApplication::focusWidget()->window() == search;
+  }, kBoundMs)) << FocusName().toStdString();
+  // Beside the main window where the screen has room: it does not cover the list.
+  const int room = search->screen()->availableGeometry().width();
+  if (room >= form->frameGeometry().width() + search->frameGeometry().width()) {
+    EXPECT_FALSE(search->frameGeometry().intersects(form->frameGeometry()));
+  }
+  Press(Qt::Key_B);
+  Press(Qt::Key_Return);
+  auto* results = search->findChild<QTableView*>("ListView1");
+  ASSERT_EQ(results->model()->rowCount(), 1);
+  results->setFocus();
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Return);  // to the station
+  EXPECT_EQ(Child<TDetailPanel>("Panel1")->Memo1->toPlainText(), "b");
+  // Open already: the command (Ctrl+F's) gives the text the dialog's focus again. (The
+  // offscreen platform does not activate a window that is already shown, so the keys
+  // themselves cannot be sent to it again.)
+  EXPECT_EQ(Child<QAction>("ActionSearch")->shortcut(), QKeySequence(QKeySequence::Find));
+  Child<QAction>("ActionSearch")->trigger();
+  ASSERT_NE(search->focusWidget(), nullptr);
+  EXPECT_EQ(search->focusWidget()->objectName(), "Edit1");
+  EXPECT_EQ(search->findChild<QLineEdit*>("Edit1")->selectedText(), "b");
 }
 
 TEST_F(Form1KeysTest, ReturnAndADoubleClickPlayTheRowAsPlayDoes) {
