@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "events/events_ini.h"
+#include "process/regular_file.h"
 
 namespace tavimo {
 namespace {
@@ -22,22 +23,6 @@ constexpr const char* kSaveFailed = "イベントを保存できません";
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
   throw EEventStore(std::string(what) + ": " + path.string() + ": " + std::strerror(error));
 }
-
-// A descriptor closed when it goes out of scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // What a temporary's name adds to the file it replaces. A name of our own, so that nothing
 // the user keeps beside the file ("Events.ini.backup") is ever taken for a leftover.
@@ -95,22 +80,17 @@ mode_t ModeFor(const std::filesystem::path& target) {
   return 0666 & ~CurrentUmask();
 }
 
-// The file's whole text; none when it does not exist.
+// The file's whole text; none when it does not exist. Only a regular file is read: a FIFO
+// in its place would hold the start up for ever.
 std::optional<std::string> ReadText(const std::filesystem::path& file_name) {
-  const FileDescriptor file(open(file_name.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    Fail(kLoadFailed, file_name, errno);
+  int error = 0;
+  const TFileDescriptor file = OpenRegularFile(file_name.string(), O_RDONLY, error);
+  if (!file) {
+    if (error == ENOENT) return std::nullopt;
+    throw EEventStore(std::string(kLoadFailed) + ": " + file_name.string() + ": " + FileErrorText(error));
   }
   std::string text;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = read(file.Get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(kLoadFailed, file_name, errno);
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
+  if (!ReadToEnd(file.Get(), text, error)) Fail(kLoadFailed, file_name, error);
   return text;
 }
 

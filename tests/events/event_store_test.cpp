@@ -1,7 +1,8 @@
 // Events.ini on disk: a missing file, the round trip, a failed save that loses nothing, the
-// copy kept of content that is no rule, links, and leftovers of killed saves.
+// copy kept of content that is no rule, links, leftovers of killed saves, and a FIFO.
 #include "events/event_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -153,6 +154,23 @@ TEST(EventStore, UnreadableFileIsAnError) {
   const auto file = EventsFileName(folder.Path());
   std::filesystem::create_directory(file);  // exists, cannot be read as a file
   EXPECT_THROW(LoadEvents(file), EEventStore);
+}
+
+TEST(EventStore, AFifoIsRefusedWithoutWaitingAndNeverWrittenInto) {
+  TempFolder folder;
+  const auto file = EventsFileName(folder.Path());
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  // A reader at the other end, as a writer would need; the load does not wait for a writer.
+  const int reader = open(file.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  TEventStore store(file);
+  TEventList rules;
+  EXPECT_EQ(store.Load(rules), "イベントを読み込めません: " + file.string() + ": 通常のファイルではありません");
+  EXPECT_NE(store.Save(rules), "");
+  char byte;
+  EXPECT_EQ(read(reader, &byte, 1), 0);
+  close(reader);
+  EXPECT_EQ(std::filesystem::status(file).type(), std::filesystem::file_type::fifo);
 }
 
 TEST(EventStore, TheStoreLoadsAtStartAndSavesAtTheEnd) {

@@ -59,9 +59,15 @@ void TRuleActions::EndMerge() {
     std::swap(on_air, on_air_);
   }
   if (!on_air.empty()) {
-    // On the download thread, once per merge, with the table unlocked.
-    if (std::string failure = history_.Append(on_air); !failure.empty()) ShowError(std::move(failure));
-    Post([](TDesktopNotices& desktop) { desktop.HistoryGrew(); });
+    // Written on the user-interface thread, so that no file holds up the merge; what a
+    // dropped call leaves the history writes at its end.
+    history_.Add(std::move(on_air));
+    QMetaObject::invokeMethod(&context_, [this] {
+      const std::string failure = history_.Write();
+      if (desktop_ == nullptr) return;
+      if (!failure.empty()) desktop_->ShowFailure(QString::fromStdString(failure));
+      desktop_->HistoryGrew();
+    }, Qt::QueuedConnection);
   }
   if (notices.Empty()) return;
   Post([notices = std::move(notices)](TDesktopNotices& desktop) {

@@ -1,13 +1,13 @@
 // Reading Settings.ini.
 #include "app/program/program_settings.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <system_error>
+
+#include "process/regular_file.h"
 
 namespace tavimo {
 namespace {
@@ -83,21 +83,16 @@ TProgramSettings ParseProgramSettings(std::string_view text) {
 }
 
 TProgramSettings ReadProgramSettings(const std::filesystem::path& file, std::string& error) {
-  std::error_code status_error;
-  const auto status = std::filesystem::status(file, status_error);
-  if (status.type() == std::filesystem::file_type::not_found) return {};
-  if (std::filesystem::is_directory(status)) {
-    error = "Settings.ini を読めません: " + file.string() + ": " + std::strerror(EISDIR);
+  // Only a regular file: a FIFO in its place would hold the start up for ever.
+  int open_error = 0;
+  const TFileDescriptor settings_file = OpenRegularFile(file.string(), O_RDONLY, open_error);
+  if (!settings_file) {
+    if (open_error != ENOENT) error = "Settings.ini を読めません: " + file.string() + ": " + FileErrorText(open_error);
     return {};
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in.is_open()) {
-    error = "Settings.ini を読めません: " + file.string() + ": " + std::strerror(errno);
-    return {};
-  }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    error = "Settings.ini を読めません: " + file.string();
+  std::string text;
+  if (!ReadToEnd(settings_file.Get(), text, open_error)) {
+    error = "Settings.ini を読めません: " + file.string() + ": " + FileErrorText(open_error);
     return {};
   }
   return ParseProgramSettings(text);

@@ -1,11 +1,22 @@
 // Settings.ini: the [Message] keys as a user may write them, the defaults when the file or a
-// key is missing, and the session reading it once at start (an unreadable one in panel 5).
+// key is missing, and the session reading it once at start (an unreadable one in panel 5; a
+// FIFO in place of Settings.ini or Events.ini is refused there without waiting for a writer).
 #include "app/program/program_settings.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/window_fixture.h"
 #include "fixtures/child_process.h"
@@ -107,6 +118,64 @@ TEST(ProgramSettingsTest, AnUnreadableFileIsShownInPanelFiveAndTheDefaultsHold) 
   ASSERT_EQ(window.session->StartErrors().size(), 1u);
   const QString shown = window.Child<TStatusBar>("StatusBar2")->Panel(5)->text();
   EXPECT_TRUE(shown.startsWith(QStringLiteral("Settings.ini を読めません: "))) << shown.toStdString();
+}
+
+// Past its bound a start that waits on a FIFO fails the test and is freed: the FIFO gets
+// both ends, which ends a blocked open, and a line, which ends a blocked read.
+class FifoWatchdog {
+ public:
+  explicit FifoWatchdog(std::string fifo)
+      : thread_([this, fifo = std::move(fifo)] {
+          std::unique_lock lock(mutex_);
+          if (done_.wait_for(lock, std::chrono::seconds(20), [this] { return finished_; })) return;
+          ADD_FAILURE() << "the start waited on " << fifo;
+          const int both_ends = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+          if (both_ends >= 0) {
+            [[maybe_unused]] const ssize_t n = write(both_ends, "\n", 1);
+            close(both_ends);
+          }
+        }) {}
+  ~FifoWatchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;  // guards finished_
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::thread thread_;  // last: starts once the rest exists
+};
+
+TEST(ProgramSettingsTest, AFifoInPlaceOfAFileOfTheStartIsShownInPanelFiveWithoutWaiting) {
+  const struct {
+    const char* file;
+    const char* said;
+  } cases[] = {
+      {"Settings.ini", "Settings.ini を読めません: "},
+      {"Events.ini", "イベントを読み込めません: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fixtures::TemporaryFolder folder;
+    const std::string fifo = folder.Path() + "/" + c.file;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::optional<testing::WindowFixture<>> window;
+    {
+      FifoWatchdog watchdog(fifo);
+      window.emplace(OptionsIn(folder));
+    }
+    const std::string expected = c.said + fifo + ": 通常のファイルではありません";
+    EXPECT_EQ(window->session->StartErrors(), std::vector<std::string>{expected});
+    EXPECT_EQ(window->Child<TStatusBar>("StatusBar2")->Panel(5)->text().toStdString(), expected);
+    FifoWatchdog watchdog(fifo);
+    window->session->End();  // the end neither waits on it nor writes into it
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+  }
 }
 
 }  // namespace
