@@ -43,8 +43,7 @@ def inner(arguments):
             f.write(b"SRV=127.0.0.1\nPRT=%s\nMNT=/sine.mp3\nTYPE=audio/mpeg\nNAM=sine\nCLN=1\n\n" % str(port).encode())
         directory, directory_port = e2e.start_server(
             os.path.join(build, "tests/fixtures/headline_fixture_server"), headline)
-        tavimo = os.path.join(folder, "tavimo")
-        shutil.copy2(os.path.join(build, "src/app/tavimo"), tavimo)
+        tavimo = e2e.portable_copy(os.path.join(build, "src/app/tavimo"), folder)
         env = dict(e2e.program_environment(), PULSE_SERVER=pulse, PULSE_SINK="nullsink")
         program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % directory_port], env=env)
 

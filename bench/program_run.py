@@ -31,8 +31,7 @@ def program_with(build, headline, events=None, stderr=None):
             f.write(headline)
         directory, port = e2e.start_server(
             os.path.join(build, "tests/fixtures/headline_fixture_server"), headline_file)
-        tavimo = os.path.join(folder, "tavimo")
-        shutil.copy2(os.path.join(build, "src/app/tavimo"), tavimo)
+        tavimo = e2e.portable_copy(os.path.join(build, "src/app/tavimo"), folder)
         started = time.monotonic()
         program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
                                    env=e2e.program_environment(), stderr=stderr)

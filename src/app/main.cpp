@@ -9,6 +9,7 @@
 #include "app/window/form1.h"
 #include "app/program/program_folders.h"
 #include "app/program/program_options.h"
+#include "app/program/version.h"
 #include "app/session.h"
 #include "app/signal_close.h"
 #include "app/single_instance.h"
@@ -27,6 +28,9 @@ int RunWindows(const tavimo::TProgramOptions& options, tavimo::TSingleInstance& 
   {
     tavimo::TForm1 form(session);
     tavimo::TSignalClose close_on_signal([&form] { form.close(); });
+    // Once, and not over a failure the start already shows (which names its file).
+    if (session.StartErrors().empty())
+      form.ShowFailure(QString::fromStdString(tavimo::ProgramFolderNotice(session.Folders())));
     QObject::connect(&instance, &tavimo::TSingleInstance::RaiseRequested, &form,
                      &tavimo::TForm1::BringToFront);
     form.show();
@@ -42,6 +46,10 @@ int RunWindows(const tavimo::TProgramOptions& options, tavimo::TSingleInstance& 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread: our worker threads block the shutdown signals, and what any thread
+  // starts must still be stoppable. Qt's, GStreamer's and the web engine's threads keep the
+  // start mask (the handler may run on any of them: it only writes to a socket).
+  tavimo::KeepShutdownSignalsForChildren();
   std::string error;
   const auto options =
       tavimo::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), error);
@@ -49,20 +57,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  if (const std::string missing = tavimo::MissingDisplay(); !missing.empty()) {
-    std::fprintf(stderr, "%s\n", missing.c_str());
+  if (options->Help) {
+    const auto folders = tavimo::LocateProgramFolders(tavimo::RunningExecutableFolder());
+    std::printf("%s%s", tavimo::UsageText().c_str(), tavimo::ProgramFoldersHelp(folders).c_str());
+    return 0;
+  }
+  if (options->Version) {
+    std::printf("%s\n", tavimo::ProductVersion());
+    return 0;
+  }
+  tavimo::TDisplayCheck display;
+  if (!display.Missing().empty()) {
+    std::fprintf(stderr, "%s\n", display.Missing().c_str());
     return 1;
   }
 
-  // Threads started from here on (Qt's, GStreamer's, ours) leave the shutdown signals to
-  // this one, which unblocks them when its handler is in place.
-  tavimo::BlockShutdownSignals();
   tavimo::CurlGlobal curl;
-  // Qt sees no options of its own: only --directory is taken.
+  // Qt sees no options of its own: only ours are taken.
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
   tavimo::PrepareWebEngine();
   tavimo::TApplication application(qt_argc, qt_argv);
+  display.Release();  // Qt has its own connection now
   QGuiApplication::setDesktopFileName(QString::fromLatin1(tavimo::kApplicationId));
 
   // A later start on the same program folder brings the running window to the front.

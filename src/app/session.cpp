@@ -24,7 +24,7 @@ TSession::TSession(TProgramOptions options, TAudioOutput output)
     : options_(std::move(options)),
       folders_(FindProgramFolders(options_)),
       store_(EventsFileName(folders_.ProgramFolder)),
-      history_(folders_.ProgramFolder + "history.tsv"),
+      history_(folders_.HistoryFile),
       recorder_(folders_.RecordingFolder),
       rule_actions_(rules_, recorder_, history_, disk_guard_),
       alert_player_(std::make_unique<TAlertPlayer>()),

@@ -44,8 +44,8 @@ TSignalClose::TSignalClose(std::function<void()> close, QObject* parent)
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
-  // Every other thread blocks them (main() did before any thread was started), so the
-  // handler runs here, on the thread that owns the notifier.
+  // The handler may run on any thread that does not block them; the close runs here, on
+  // the thread that owns the notifier.
   UnblockShutdownSignals();
 }
 

@@ -69,8 +69,7 @@ def inner(arguments):
     tray = None
     program = None
     try:
-        tavimo = os.path.join(folder, "tavimo")
-        shutil.copy2(arguments.tavimo, tavimo)
+        tavimo = e2e.portable_copy(arguments.tavimo, folder)
         with open(os.path.join(folder, "Events.ini"), "wb") as f:
             f.write(EVENTS.encode("cp932"))
         headline_file = os.path.join(folder, "headline.dat")

@@ -140,8 +140,7 @@ def inner(arguments):
     server = program = None
     try:
         server, port = e2e.start_server(arguments.server, arguments.fixture)
-        tavimo = os.path.join(folder, "tavimo")
-        shutil.copy2(arguments.tavimo, tavimo)
+        tavimo = e2e.portable_copy(arguments.tavimo, folder)
         with open(os.path.join(folder, "Settings.ini"), "w") as f:
             f.write("[Message]\r\nEndpoint=http://127.0.0.1:%d%s\r\nPass=%s\r\n"
                     % (messages.server_address[1], SCRIPT, PASS))

@@ -176,14 +176,22 @@ def main(script, parse_arguments, inner, outer=None):
         return 1
 
 
-def program_copy(tavimo):
-    """A copy of the program in a folder of its own, which is then its program folder: one
-    copy runs per program folder, so runs side by side each need their own. Returns
-    (folder, path); the caller removes the folder."""
-    folder = tempfile.mkdtemp(prefix="tavimo-e2e-program-")
+def portable_copy(tavimo, folder):
+    """Copies the program into `folder` with the marker that makes that folder its program
+    folder (Events.ini, Settings.ini, history.tsv, Rec/), so that nothing of the run goes
+    into the user's folders. Returns the copy's path."""
     path = os.path.join(folder, "tavimo")
     shutil.copy2(tavimo, path)
-    return folder, path
+    open(os.path.join(folder, "portable"), "w").close()
+    return path
+
+
+def program_copy(tavimo):
+    """A portable copy of the program in a folder of its own, which is then its program
+    folder: one copy runs per program folder, so runs side by side each need their own.
+    Returns (folder, path); the caller removes the folder."""
+    folder = tempfile.mkdtemp(prefix="tavimo-e2e-program-")
+    return folder, portable_copy(tavimo, folder)
 
 
 def program_environment():

@@ -4,7 +4,8 @@
 Waits until the station list, read through the accessibility bus (AT-SPI), shows the
 fixture's stations and the status bar their count, takes a screenshot of the screen and
 checks that it is not blank, then ends the program with SIGTERM and expects exit code 0.
-Before that, bad options and a missing display must be refused with one line. Re-runs
+Before that, bad options and a missing display must be refused with one line, and --help
+and --version must print theirs and exit 0 without a display. Re-runs
 itself under dbus-run-session and an Xvfb display of its own, so it needs
 no display of its own; every wait is bounded.
 """
@@ -13,6 +14,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 import e2e_support as e2e
 from e2e_support import BOUND
@@ -45,9 +47,35 @@ def check_refusals(arguments):
             raise RuntimeError("tavimo %r: exit %d, stderr %r" % (options, run.returncode, run.stderr))
 
 
+def check_help_and_version(arguments):
+    """--help and --version print to stdout and exit 0 without a display, and make nothing in
+    the home."""
+    home = tempfile.mkdtemp(prefix="tavimo-help-home-")
+    try:
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM") and not k.startswith("XDG_")}
+        env["HOME"] = home
+        cases = [(["--help"], ["--directory http://HOST[:PORT]", "--version", "http://yp.ladio.net",
+                               home + "/.config/tavimo/", home + "/.local/state/tavimo/history.tsv",
+                               home + "/Music/Tavimo/", '"portable"']),
+                 (["--version"], ["Tavimo 1.00 beta\n"])]
+        for options, parts in cases:
+            run = subprocess.run([arguments.tavimo] + options, env=env, capture_output=True,
+                                 text=True, timeout=BOUND)
+            missing = [part for part in parts if part not in run.stdout]
+            if run.returncode != 0 or missing or run.stderr:
+                raise RuntimeError("tavimo %r: exit %d, missing %r in %r, stderr %r"
+                                   % (options, run.returncode, missing, run.stdout, run.stderr))
+        if os.listdir(home):
+            raise RuntimeError("--help made %r in the home" % os.listdir(home))
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
 def outer(arguments):
     """Starts a session bus and an X server with a free display, and this script in them."""
     check_refusals(arguments)
+    check_help_and_version(arguments)
     return e2e.rerun_in_session(__file__)
 
 

@@ -96,8 +96,7 @@ class PlayingProgram:
         with open(headline_file, "wb") as f:
             f.write(headline(port))
         self.directory, directory_port = e2e.start_server(arguments.directory_server, headline_file)
-        tavimo = os.path.join(self.folder, "tavimo")
-        shutil.copy2(arguments.tavimo, tavimo)
+        tavimo = e2e.portable_copy(arguments.tavimo, self.folder)
         env = dict(e2e.program_environment(), PULSE_SERVER=self.pulse, PULSE_SINK="nullsink")
         self.program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % directory_port],
                                         env=env)

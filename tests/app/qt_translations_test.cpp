@@ -45,7 +45,7 @@ QStringList PickerButtonTexts(const char* button) {
   fixtures::TemporaryFolder folder;
   TProgramOptions options;
   options.Directory = server.BaseUrl();
-  options.ExecutableFolder = folder.Path();
+  options.PortableFolder = folder.Path();
   testing::WindowFixture<> window(options);
   window.form->show();
 

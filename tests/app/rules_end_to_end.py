@@ -100,8 +100,7 @@ def inner(arguments):
     program = None
     try:
         # The program folder is the executable's: a copy of the binary in a folder of its own.
-        tavimo = os.path.join(folder, "tavimo")
-        shutil.copy2(arguments.tavimo, tavimo)
+        tavimo = e2e.portable_copy(arguments.tavimo, folder)
         rule_folder = os.path.join(folder, "rule recordings")
         os.mkdir(rule_folder)
         user_text = (USER_EVENTS.format(folder=rule_folder).encode("cp932") +

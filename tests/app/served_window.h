@@ -31,7 +31,7 @@ struct ServedWindowServers {
   TProgramOptions Options() const {
     TProgramOptions options;
     options.Directory = server->BaseUrl();
-    options.ExecutableFolder = folder.Path();
+    options.PortableFolder = folder.Path();
     return options;
   }
 };

@@ -43,7 +43,7 @@ class SessionTest : public ::testing::Test {
   TProgramOptions Options() const {
     TProgramOptions options;
     options.Directory = server.BaseUrl();
-    options.ExecutableFolder = folder.Path();
+    options.PortableFolder = folder.Path();
     return options;
   }
   std::filesystem::path EventsFile() const { return EventsFileName(folder.Path()); }

@@ -30,6 +30,14 @@ std::optional<TProgramOptions> ParseProgramOptions(const std::vector<std::string
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     std::string value;
+    if (argument == "--help" || argument == "-h") {
+      options.Help = true;
+      return options;
+    }
+    if (argument == "--version") {
+      options.Version = true;
+      return options;
+    }
     if (argument == directory) {
       if (i + 1 >= arguments.size()) {
         error = "tavimo: --directory needs a value (http://HOST[:PORT])";
@@ -49,6 +57,16 @@ std::optional<TProgramOptions> ParseProgramOptions(const std::vector<std::string
     options.Directory = value;
   }
   return options;
+}
+
+std::string UsageText() {
+  return std::string("Usage: tavimo [--directory http://HOST[:PORT]]\n"
+                     "Lists the stations of an internet radio directory, plays and records them.\n"
+                     "\n"
+                     "  --directory http://HOST[:PORT]  the directory to list (default: ") +
+         kDefaultDirectory + ")\n" +
+         "  -h, --help                      print this help and exit\n"
+         "      --version                   print the version and exit\n\n";
 }
 
 }  // namespace tavimo

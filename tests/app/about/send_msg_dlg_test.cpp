@@ -221,7 +221,7 @@ TEST_F(SendMsgDlgTest, TheMainWindowsCommandSendsToTheSettingsEndpointAndShowsFa
                       "[Message]\r\nEndpoint=" + server.BaseUrl() + kScript + "\r\nPass=pw\r\n");
   TProgramOptions options;
   options.Directory = "http://127.0.0.1:9";  // the window is not shown: nothing is fetched
-  options.ExecutableFolder = folder.Path();
+  options.PortableFolder = folder.Path();
   testing::WindowFixture<> window(options);
   QLabel* panel5 = window.Child<TStatusBar>("StatusBar2")->Panel(5);
   window.form->findChild<QAction*>(QStringLiteral("ActionSendMail"))->trigger();

@@ -106,7 +106,7 @@ TEST(VersionDlgTest, TheMainWindowsCommandShowsItModallyAndEnterClosesIt) {
   fixtures::TemporaryFolder folder;
   TProgramOptions options;
   options.Directory = "http://127.0.0.1:9";  // the window is not shown: nothing is fetched
-  options.ExecutableFolder = folder.Path();
+  options.PortableFolder = folder.Path();
   testing::WindowFixture<> window(options);
   QAction* command = window.form->findChild<QAction*>(QStringLiteral("ActionVersion"));
   ASSERT_TRUE(command->isEnabled());

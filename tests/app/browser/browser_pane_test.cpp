@@ -88,7 +88,7 @@ bool EngineLoaded() {
 TProgramOptions OptionsFor(const HeadlineServer& server, const fixtures::TemporaryFolder& folder) {
   TProgramOptions options;
   options.Directory = server.BaseUrl();
-  options.ExecutableFolder = folder.Path();
+  options.PortableFolder = folder.Path();
   return options;
 }
 

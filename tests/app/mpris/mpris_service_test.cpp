@@ -78,7 +78,7 @@ struct MprisServers {
 TProgramOptions OptionsFor(const MprisServers& servers) {
   TProgramOptions options;
   options.Directory = servers.server.BaseUrl();
-  options.ExecutableFolder = servers.folder.Path();
+  options.PortableFolder = servers.folder.Path();
   return options;
 }
 

@@ -92,7 +92,7 @@ TEST(ProgramSettingsTest, AMissingFileGivesTheDefaults) {
 TProgramOptions OptionsIn(const fixtures::TemporaryFolder& folder) {
   TProgramOptions options;
   options.Directory = "http://127.0.0.1:9";  // the window is not shown: nothing is fetched
-  options.ExecutableFolder = folder.Path();
+  options.PortableFolder = folder.Path();
   return options;
 }
 

@@ -68,7 +68,7 @@ class Form1RulesTest : public ::testing::Test {
   TProgramOptions options() {
     TProgramOptions options;
     options.Directory = directory.BaseUrl();
-    options.ExecutableFolder = folder.Path();
+    options.PortableFolder = folder.Path();
     return options;
   }
   StationLines Recorded() {

@@ -934,7 +934,7 @@ TEST(Form1UnreachableTest, ADirectoryNeverReachedSaysSo) {
   fixtures::TemporaryFolder folder;
   TProgramOptions options;
   options.Directory = "http://127.0.0.1:" + std::to_string(fixtures::FreeLoopbackPort());
-  options.ExecutableFolder = folder.Path();
+  options.PortableFolder = folder.Path();
   testing::WindowFixture<> window(options);
   window.form->show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.session->ListThreadRunning(); }, kBoundMs));
