@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "app/about/message_request.h"
+#include "app/about/unsendable_characters.h"
 #include "app/program/program_font.h"
 #include "text/cp932_convert.h"
 
@@ -118,11 +119,25 @@ void TSendMsgDlg::BitBtn1Click() {
     emit Failed(FailureText("送り先が設定されていません (Settings.ini の [Message] Endpoint)"));
     return;
   }
+  // Sent as they are, these would arrive as "?": the user decides what to write instead.
+  if (const QStringList unsendable = UnsendableCharacters(Memo1->toPlainText()); !unsendable.isEmpty()) {
+    auto* refused = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("送れない文字"),
+        QStringLiteral("次の文字は送れません（送信に使う CP932 にない文字です）。消すか置き換えてから送ってください。\n") +
+            unsendable.join(QLatin1Char(' ')),
+        QMessageBox::Ok, this);
+    refused->setObjectName(QStringLiteral("UnsendableMessageBox"));
+    refused->setAttribute(Qt::WA_DeleteOnClose);
+    refused->setWindowModality(Qt::WindowModal);
+    refused->show();
+    return;
+  }
   BitBtn1->setEnabled(false);
   worker_ = std::thread([this, url = MessageUrl(settings_, MemoText())] {
     std::optional<std::string> failure;
     try {
-      if (!client_.Get(url, [this] { return cancelled_.load(); })) return;  // the dialog goes
+      // The dialog goes when a send is cancelled.
+      if (!SendMessageRequest(client_, url, [this] { return cancelled_.load(); })) return;
     } catch (const std::exception& error) {  // HttpError, or whatever else ended the send
       failure = error.what();
     }

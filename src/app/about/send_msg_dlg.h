@@ -1,6 +1,7 @@
 // TSendMsgDlg ("SendMsgDlg"): the message to the author. 送る sends the memo as one GET on a
-// worker thread of its own, so the window never waits on the network; success shows the box
-// "送信が完了しました。", whose OK closes the dialog; a failure goes to Failed, the dialog stays.
+// worker thread of its own, so the window never waits on the network; success (the answer's
+// status) shows the box "送信が完了しました。", whose OK closes the dialog; a failure goes to
+// Failed, the dialog stays. A memo with characters CP932 lacks is not sent: a box names them.
 // Tested by tests/app/about/send_msg_dlg_test.cpp.
 #pragma once
 

@@ -2,8 +2,10 @@
 // two lines, Japanese characters (%XX upper-case per byte) and an empty memo, the box after a
 // send and the text kept for the next opening; a failing or missing server and a missing
 // endpoint leave the dialog open and report why without Pass; a stalled send keeps the
-// window's thread free, takes one request only, and may be closed and destroyed; and through
-// the main window, Settings.ini's endpoint and the failure in panel 5.
+// window's thread free, takes one request only, and may be closed and destroyed; Pass goes
+// encoded; characters CP932 lacks are named and nothing is sent; a 200 whose body is huge or
+// endless is a success; and through the main window, Settings.ini's endpoint and the failure
+// in panel 5.
 #include "app/about/send_msg_dlg.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +212,70 @@ TEST_F(SendMsgDlgTest, ADialogClosedDuringASendStillReportsItsOutcome) {
   EXPECT_EQ(box.text, QStringLiteral("送信が完了しました。"));
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_FALSE(dialog.Sending());
+}
+
+TEST_F(SendMsgDlgTest, PassIsSentAsItsEncodedBytes) {
+  const struct {
+    std::string pass;
+    std::string sent;
+  } cases[] = {
+      {"ab#cd", "ab%23cd"},  // a "#" would end the address there
+      {"p&Main=w +", "p%26Main%3Dw+%2B"},
+      {"パス", "%E3%83%91%E3%82%B9"},  // Settings.ini's bytes as they are (UTF-8 here)
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pass);
+    TSendMsgDlg dialog(SettingsOf(server, c.pass));
+    TypeAndSend(dialog, QStringLiteral("memo"));
+    ASSERT_TRUE(AnswerBox().shown);
+    EXPECT_EQ(RequestLine(server.LastRequestHead()),
+              std::string("GET ") + kScript + "?Pass=" + c.sent + "&Main=memo&soft=Tavimo+1.00+beta HTTP/1.1");
+  }
+}
+
+TEST_F(SendMsgDlgTest, CharactersCp932LacksAreNamedAndNothingIsSent) {
+  TSendMsgDlg dialog(SettingsOf(server));
+  QSignalSpy failed(&dialog, &TSendMsgDlg::Failed);
+  TypeAndSend(dialog, QStringLiteral("a?\U0001F600b\u2603\U0001F600①"));
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (box = OpenMessageBox()) != nullptr; }, kBoundMs));
+  EXPECT_EQ(box->objectName(), QStringLiteral("UnsendableMessageBox"));
+  EXPECT_EQ(box->icon(), QMessageBox::Warning);
+  // Each once, in order; "?" and ① (CP932 has it) are not named.
+  EXPECT_TRUE(box->text().endsWith(QStringLiteral("\n「\U0001F600」(U+1F600) 「\u2603」(U+2603)")))
+      << box->text().toStdString();
+  EXPECT_TRUE(testing::AccessibleNames(box).contains(box->text()));
+  QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  EXPECT_EQ(server.RequestCount(), 0);
+  EXPECT_EQ(failed.count(), 0);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(Control<QPushButton>(dialog, "BitBtn1")->isEnabled());
+
+  TypeAndSend(dialog, QStringLiteral("a?b①"));  // mended: sent as it stands
+  ASSERT_TRUE(AnswerBox().shown);
+  EXPECT_EQ(RequestLine(server.LastRequestHead()),
+            std::string("GET ") + kScript + "?Pass=m3x5q614&Main=a%3Fb%87@&soft=Tavimo+1.00+beta HTTP/1.1");
+}
+
+TEST_F(SendMsgDlgTest, TheStatusDecidesAndTheBodyIsReadOnlyUpToItsBound) {
+  const struct {
+    const char* what;
+    HeadlineServer::Mode mode;
+  } cases[] = {
+      {"a body of 3 MiB", HeadlineServer::Mode::Identity},
+      {"a body without end", HeadlineServer::Mode::Endless},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.Serve(std::string(3 * 1024 * 1024, 'x'), c.mode);
+    TSendMsgDlg dialog(SettingsOf(server));
+    QSignalSpy failed(&dialog, &TSendMsgDlg::Failed);
+    TypeAndSend(dialog, QStringLiteral("x"));
+    const SentBox box = AnswerBox();
+    EXPECT_TRUE(box.shown);
+    EXPECT_EQ(box.text, QStringLiteral("送信が完了しました。"));
+    EXPECT_EQ(failed.count(), 0);
+  }
 }
 
 // The command of the main window: the endpoint comes from Settings.ini and a failure ends in
