@@ -71,6 +71,17 @@ class TStationFields {
   std::array<std::uint8_t, kKnownNameCount> first_;  // per known name
 };
 
+// What the rules make of a station's row, worked out once per merge by the rule step and
+// read by the list when it paints the row.
+struct TRuleLook {
+  std::uint64_t RulesChange = 0;  // the rule list's ChangeCount it was worked out for
+  bool Coloured = false;          // Background and Foreground (0x00BBGGRR) replace the list's
+  std::int32_t Background = 0;
+  std::int32_t Foreground = 0;
+  bool Denied = false;            // the row shows only "[Denied]"
+  friend bool operator==(const TRuleLook&, const TRuleLook&) = default;
+};
+
 class TLadioClass {
  public:
   TLadioClass() = default;
@@ -82,6 +93,9 @@ class TLadioClass {
   TStationFields Fields;
   int ListIndex = 0;      // position in the table at the end of the last merge
   bool Notified = false;  // rule notifications were given; never cleared
+  // Written with the table locked: by the rule step, or by the list when the rules changed
+  // since (a cache of the rules' answer, hence mutable).
+  mutable TRuleLook Look;
 
   // The value after the first "=" of the first entry whose name equals `name`, letter case
   // ignored; empty when no entry has that name. The view points into Fields.

@@ -38,7 +38,25 @@ void Notify(const TEventClass& rule, TEventActions& actions, TLadioClass& statio
   if (station.Notified) actions.Notified(rule, station);
 }
 
+void AddToLook(const TEventClass& rule, TRuleLook& look) {
+  if (rule.LineColoring) {
+    look.Coloured = true;
+    look.Background = rule.LineBGColor;
+    look.Foreground = rule.LineFGColor;
+  }
+  if (rule.LineDisable) look.Denied = true;
+}
+
 }  // namespace
+
+TRuleLook RuleLookFor(const TEventList& rules, std::span<const std::string> fields,
+                      const std::function<void(const std::string&)>& on_error) {
+  TRuleLook look;
+  // Read before the rules are: a change meanwhile leaves the answer marked out of date.
+  look.RulesChange = rules.ChangeCount();
+  rules.ForEachMatch(fields, [&](const TEventClass& rule) { AddToLook(rule, look); }, on_error);
+  return look;
+}
 
 std::string_view CutAtCharBoundary(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return text;
@@ -61,9 +79,12 @@ std::string RuleRecordingFolder(std::string_view record_to, const std::string& r
 
 void ApplyEvents(const TEventList& rules, TEventActions& actions, TLadioClass& station,
                  const std::atomic<bool>* cancel) {
-  rules.ForEachMatchUntil(
+  TRuleLook look;
+  look.RulesChange = rules.ChangeCount();
+  const bool whole = rules.ForEachMatchUntil(
       station.Fields,
       [&](const TEventClass& rule) {
+        AddToLook(rule, look);
         if (!station.Notified) Notify(rule, actions, station);
         if (!rule.Recording) {
           actions.StopRecording(station);
@@ -73,6 +94,9 @@ void ApplyEvents(const TEventList& rules, TEventActions& actions, TLadioClass& s
         }
       },
       [&](const std::string& message) { actions.ShowError(Cp932ToUtf8(message)); }, cancel);
+  // A step cut short leaves the look out of date, for the list to work out when it paints.
+  station.Look = look;
+  if (!whole) station.Look.RulesChange = 0;
 }
 
 }  // namespace tavimo

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <span>
 #include <atomic>
 #include <string>
 #include <string_view>
@@ -20,6 +22,11 @@ namespace tavimo {
 // left untested.
 void ApplyEvents(const TEventList& rules, TEventActions& actions, TLadioClass& station,
                  const std::atomic<bool>* cancel = nullptr);
+
+// What `rules` make of a row with `fields` now: the last matching colouring rule's colours,
+// "[Denied]" when any matching rule hides. `on_error` as TEventList::ForEachMatch's.
+TRuleLook RuleLookFor(const TEventList& rules, std::span<const std::string> fields,
+                      const std::function<void(const std::string&)>& on_error);
 
 // At most `limit` bytes of CP932 text, never ending inside a double-byte character.
 std::string_view CutAtCharBoundary(std::string_view text, std::size_t limit);

@@ -5,6 +5,17 @@
 #include <utility>
 
 namespace tavimo {
+namespace {
+
+// Every change of every rule list gets a number of its own, so that an answer kept with a
+// station (its look) can never be taken for one of another list.
+std::uint64_t NextChange() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
 
 int TEventList::Count() const {
   std::lock_guard lock(mutex_);
@@ -45,7 +56,7 @@ void TEventList::Assign(std::vector<TEventClass> rules) {
     entries.push_back(std::make_unique<Entry>(std::move(rule), state_budget_));
   std::lock_guard lock(mutex_);
   entries_.swap(entries);
-  change_count_.fetch_add(1, std::memory_order_release);
+  change_count_.store(NextChange(), std::memory_order_release);
   // The old entries go when `entries` does, after the lock.
 }
 
@@ -53,7 +64,7 @@ void TEventList::Add(TEventClass rule) {
   auto entry = std::make_unique<Entry>(std::move(rule), state_budget_);
   std::lock_guard lock(mutex_);
   entries_.push_back(std::move(entry));
-  change_count_.fetch_add(1, std::memory_order_release);
+  change_count_.store(NextChange(), std::memory_order_release);
 }
 
 void TEventList::Replace(int i, TEventClass rule) {
@@ -61,7 +72,7 @@ void TEventList::Replace(int i, TEventClass rule) {
   std::unique_lock lock(mutex_);
   CheckIndex(i);
   entries_[static_cast<std::size_t>(i)].swap(entry);
-  change_count_.fetch_add(1, std::memory_order_release);
+  change_count_.store(NextChange(), std::memory_order_release);
   lock.unlock();
   // `entry` now holds the old values and goes here, outside the lock.
 }
@@ -72,7 +83,7 @@ void TEventList::Delete(int i) {
   CheckIndex(i);
   gone = std::move(entries_[static_cast<std::size_t>(i)]);
   entries_.erase(entries_.begin() + i);
-  change_count_.fetch_add(1, std::memory_order_release);
+  change_count_.store(NextChange(), std::memory_order_release);
 }
 
 }  // namespace tavimo

@@ -37,8 +37,9 @@ class TEventList {
   void Replace(int i, TEventClass rule);        // the same entry, new values
   void Delete(int i);
 
-  // Moves on every change of the list, so that answers worked out from the rules (the
-  // list's row colours) can tell they are out of date. Read from any thread without the
+  // Takes a new value, unique in the process, on every change of the list, so that answers
+  // worked out from the rules (the stations' looks) can tell they are out of date; 0 before
+  // the first change. Read from any thread without the
   // rule lock.
   std::uint64_t ChangeCount() const { return change_count_.load(std::memory_order_acquire); }
 

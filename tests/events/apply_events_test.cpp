@@ -231,6 +231,51 @@ TEST(CutAtCharBoundary, Cases) {
   for (const Case& c : cases) EXPECT_EQ(CutAtCharBoundary(c.text, c.limit), c.cut) << c.text.size();
 }
 
+// The rule step leaves the station's look: the last matching colouring rule's colours and
+// "[Denied]" for any matching hiding rule, marked with the rules it was worked out for; a
+// step cut short leaves it out of date.
+TEST(ApplyEvents, TheStepLeavesTheStationsLook) {
+  const auto colour = [](std::string substr, std::int32_t background, std::int32_t foreground) {
+    TEventClass rule = Colour(Rule(std::move(substr)));
+    rule.LineBGColor = background;
+    rule.LineFGColor = foreground;
+    return rule;
+  };
+  TEventClass hide = Rule("ja");
+  hide.LineDisable = true;
+  struct Case {
+    const char* name;
+    std::vector<TEventClass> rules;
+    TRuleLook look;  // RulesChange aside
+  };
+  const Case cases[] = {
+      {"no rule matches", {colour("rock", 1, 2)}, {}},
+      {"the last colouring rule wins", {colour("jazz", 1, 2), Rule("jazz"), colour("jaz", 3, 4)},
+       {0, true, 3, 4, false}},
+      {"a hiding rule with colours", {colour("jazz", 1, 2), hide}, {0, true, 1, 2, true}},
+  };
+  TStationTable table;
+  RecordingActions actions(table);
+  for (const Case& c : cases) {
+    TEventList rules;
+    rules.Assign(c.rules);
+    TLadioClass station;
+    station.Fields = {"NAM=jazz"};
+    ApplyEvents(rules, actions, station);
+    TRuleLook expected = c.look;
+    expected.RulesChange = rules.ChangeCount();
+    EXPECT_EQ(station.Look, expected) << c.name;
+    EXPECT_EQ(station.Look, RuleLookFor(rules, station.Fields, [](const std::string&) {})) << c.name;
+  }
+  TEventList rules;
+  rules.Assign({colour("jazz", 1, 2)});
+  TLadioClass station;
+  station.Fields = {"NAM=jazz"};
+  const std::atomic<bool> cancel{true};
+  ApplyEvents(rules, actions, station, &cancel);
+  EXPECT_EQ(station.Look.RulesChange, 0u);
+}
+
 TEST(ApplyEvents, BalloonTextsAreCutAtACharacterBoundary) {
   TStationTable table;
   RecordingActions actions(table);

@@ -1,5 +1,6 @@
-// TEventPainter: what the rules make of a row of the station list when it is painted: the
-// last matching colouring rule gives the colours, any matching hiding rule "[Denied]".
+// TEventPainter: what the rules make of a row of the station list when it is painted, as the
+// merge's rule step left it in the station's look (the last matching colouring rule gives the
+// colours, any matching hiding rule "[Denied]"), worked out again only after the rules changed.
 // Tested by tests/events/qt/event_painter_test.cpp.
 #pragma once
 

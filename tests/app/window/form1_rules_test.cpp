@@ -168,6 +168,48 @@ TEST_F(Form1RulesTest, AMatchingRuleWithoutRecordingStopsOnlyARecordingThatARule
   EXPECT_TRUE(recording("by hand"));
 }
 
+// The rules run once per station and merge: the list paints the look the rule step left,
+// and repainting for the playing or recording mark asks no rule again. A look that no rule
+// would give shows that.
+TEST_F(Form1RulesTest, PlayAndRecordingMarksRepaintWithoutRunningARule) {
+  stream.Serve(StreamBody(), HeadlineServer::Mode::Stall);
+  TEventClass colour = Rule("colour", "NAM", "rec");
+  colour.LineColoring = true;
+  colour.LineBGColor = 0x0000FF;  // red
+  session->Rules().Assign({colour});
+  directory.Serve(Headline({Recorded()}));
+  ShowAndWaitForMerge(1);
+  const int row = RowOf("rec station");
+  ASSERT_EQ(row, 0);
+  const auto background = [&] {
+    return form->ListModel().data(form->ListModel().index(row, 1), Qt::BackgroundRole).value<QBrush>().color();
+  };
+  EXPECT_EQ(background(), QColor(Qt::red));  // the rule step's look
+  {
+    std::lock_guard lock(session->Table().Mutex());
+    TRuleLook& look = session->Table().Record(row).Look;
+    ASSERT_EQ(look.RulesChange, session->Rules().ChangeCount());
+    look.Background = 0x00FF00;  // green: no rule says so
+  }
+  Child<QTableView>("ListView1")->selectRow(row);
+  Child<QToolButton>("ToolPlay")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session->Player().State() != TPlayState::Idle; }, kBoundMs));
+  EXPECT_EQ(background(), QColor(Qt::green));
+  Child<QToolButton>("ToolRecord")->click();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return form->ListModel().data(form->ListModel().index(row, 0), TStationListModel::RecordingRole).toBool();
+      },
+      kBoundMs));
+  EXPECT_EQ(background(), QColor(Qt::green));
+  Child<QToolButton>("ToolPlay")->click();
+
+  // A change of the rules is seen at the next paint, before any merge.
+  colour.LineBGColor = 0xFF0000;  // blue
+  session->Rules().Replace(0, colour);
+  EXPECT_EQ(background(), QColor(Qt::blue));
+}
+
 TEST_F(Form1RulesTest, ABalloonRuleMatchingTenThousandStationsShowsFourBalloons) {
   constexpr int kStations = 10000;
   TEventClass balloon = Rule("balloon", "NAM", "on air");
