@@ -97,6 +97,55 @@ void BM_ApplyEvents(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n * 30);  // station-rule pairs
 }
 
+// The rule step with one rule that matches every station, as a recording rule and as a
+// colouring rule: a recording rule asks how many stations record for every station it
+// matches. Five stations record already (the limit), so no new recording starts.
+class CountingActions : public NullActions {
+ public:
+  // `table` non-null: the count as a scan of the table, the way it was before the recorder
+  // kept it (the peer); else the recorder's constant-time count.
+  explicit CountingActions(const TStationTable* table) : table_(table) {}
+  int CountRecording() override { return table_ != nullptr ? table_->CountRecording() : active_; }
+  void StartRecording(TLadioClass&, const std::string&) override { ++active_; }
+
+ private:
+  const TStationTable* table_;
+  int active_ = 0;
+};
+
+class RecordingMark : public TStationRecorder {
+ public:
+  bool Running() const override { return true; }
+  void RequestStop() override {}
+};
+
+void RuleStep(benchmark::State& state, bool recording, bool scan) {
+  const int n = static_cast<int>(state.range(0));
+  const auto table = Table(n);
+  TEventClass rule;
+  rule.EventName = "every station";
+  rule.From = "NAM";
+  rule.Substr = Utf8ToCp932("局");
+  rule.Recording = recording;
+  rule.LineColoring = !recording;
+  TEventList rules;
+  rules.Assign({rule});
+  CountingActions actions(scan ? table.get() : nullptr);
+  std::lock_guard lock(table->Mutex());
+  for (int i = 0; i < MaxAutoRecordings; ++i) {
+    table->Record(i).SetRecorder(std::make_shared<RecordingMark>());
+    actions.StartRecording(table->Record(i), {});
+  }
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) ApplyEvents(rules, actions, table->Record(i));
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_RuleStepColouring(benchmark::State& state) { RuleStep(state, false, false); }
+void BM_RuleStepRecording(benchmark::State& state) { RuleStep(state, true, false); }
+void BM_RuleStepScanCount(benchmark::State& state) { RuleStep(state, true, true); }
+
 void BM_MatchOnly(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const auto table = Table(n);
@@ -254,15 +303,22 @@ BENCHMARK(BM_StoreLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveEvents)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ApplyEvents)->Arg(300)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RuleStepColouring)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RuleStepRecording)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RuleStepScanCount)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchOnly)->Arg(300)->Arg(30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SharedMatcher)->Arg(300)->Arg(30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SharedMatcherMissing)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// Prints what the console reporter prints, then each BM_ApplyEvents/N over BM_MatchOnly/N
-// and each Events.ini figure of 100 000 sections over the one of 1 000 (linear is 100).
+// Prints what the console reporter prints, then each BM_ApplyEvents/N over BM_MatchOnly/N,
+// the recording rule's step (with the recorder's count and with a scan) over the colouring
+// rule's, and each Events.ini figure of 100 000 sections over the one of 1 000 (linear is 100).
 int main(int argc, char** argv) {
   return tavimo::RunWithRatios(argc, argv,
-                               {{"BM_ApplyEvents", "BM_MatchOnly"}, {"/100000", "/1000"}});
+                               {{"BM_ApplyEvents", "BM_MatchOnly"},
+                                {"BM_RuleStepRecording", "BM_RuleStepColouring"},
+                                {"BM_RuleStepScanCount", "BM_RuleStepColouring"},
+                                {"/100000", "/1000"}});
 }
