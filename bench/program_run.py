@@ -33,8 +33,7 @@ def program_with(build, headline, events=None, stderr=None):
             os.path.join(build, "tests/fixtures/headline_fixture_server"), headline_file)
         tavimo = e2e.portable_copy(os.path.join(build, "src/app/tavimo"), folder)
         started = time.monotonic()
-        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
-                                   env=e2e.program_environment(), stderr=stderr)
+        program = e2e.start_program(tavimo, port, stderr=stderr)
         yield types.SimpleNamespace(folder=folder, program=program, started=started)
     finally:
         e2e.kill(program)

@@ -78,8 +78,7 @@ def inner(arguments):
         directory, port = e2e.start_server(arguments.server, headline_file)
         tray = subprocess.Popen(["trayer", "--widthtype", "pixel", "--width", "64"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
-                                   env=e2e.program_environment())
+        program = e2e.start_program(tavimo, port)
 
         counted = "番組数：%d" % STATIONS
         more = "…ほか %d 件" % (STATIONS - 3)

@@ -82,7 +82,7 @@ def inner(arguments):
         env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         # A copy in a folder of its own: one copy of the program runs per program folder.
         tavimo = e2e.portable_copy(arguments.tavimo, folder)
-        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port], env=env)
+        program = e2e.start_program(tavimo, port, env=env)
 
         table = e2e.wait_for(lambda: find(pyatspi, program.pid, "table", "番組表"), "the station list")
         address = e2e.wait_for(lambda: find(pyatspi, program.pid, "text", "アドレス"), "the address box")

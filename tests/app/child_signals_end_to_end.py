@@ -83,7 +83,7 @@ def inner(arguments):
         env = {k: v for k, v in e2e.program_environment().items()
                if k not in ("DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE")}
         env.update(DISPLAY=display, HOME=home)
-        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port], env=env)
+        program = e2e.start_program(tavimo, port, env=env)
 
         def started():
             found = descendants()

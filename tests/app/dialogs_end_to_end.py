@@ -144,8 +144,7 @@ def inner(arguments):
         with open(os.path.join(folder, "Settings.ini"), "w") as f:
             f.write("[Message]\r\nEndpoint=http://127.0.0.1:%d%s\r\nPass=%s\r\n"
                     % (messages.server_address[1], SCRIPT, PASS))
-        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
-                                   env=e2e.program_environment())
+        program = e2e.start_program(tavimo, port)
         pid = program.pid
 
         def menu_item(text):

@@ -204,6 +204,13 @@ def program_environment():
     return env
 
 
+def start_program(tavimo, port, env=None, **popen):
+    """The program against the directory server on 127.0.0.1:`port`, in `env` (by default
+    the tests' program environment); `popen` goes to subprocess.Popen."""
+    return subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
+                            env=program_environment() if env is None else env, **popen)
+
+
 def walk(node, depth=0):
     yield node
     if depth > 30:

@@ -95,8 +95,7 @@ def inner(arguments):
     folder, tavimo = e2e.program_copy(arguments.tavimo)
     program = None
     try:
-        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
-                                   env=e2e.program_environment())
+        program = e2e.start_program(tavimo, port)
 
         def stations_shown():
             window = e2e.read_window(pyatspi, program.pid)

@@ -67,7 +67,7 @@ def run_case(pyatspi, arguments, port, root, beside):
     env = dict(e2e.program_environment(), HOME=os.path.join(root, "home"), XDG_CONFIG_HOME=config,
                XDG_STATE_HOME=state, XDG_DATA_HOME=os.path.join(root, "data"),
                XDG_CACHE_HOME=os.path.join(root, "cache"))
-    program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port], env=env)
+    program = e2e.start_program(tavimo, port, env=env)
     try:
         notice = "設定ファイルの場所: " + expected_folder
 

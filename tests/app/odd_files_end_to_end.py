@@ -52,7 +52,7 @@ def run_case(pyatspi, arguments, port, root, name, said):
     expected = said.format(path=fifo)
     env = dict(e2e.program_environment(), HOME=os.path.join(root, "home"),
                XDG_CONFIG_HOME=os.path.join(root, "config"), XDG_STATE_HOME=os.path.join(root, "state"))
-    program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port], env=env)
+    program = e2e.start_program(tavimo, port, env=env)
     try:
         last = [None]
 

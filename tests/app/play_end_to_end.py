@@ -98,8 +98,7 @@ class PlayingProgram:
         self.directory, directory_port = e2e.start_server(arguments.directory_server, headline_file)
         tavimo = e2e.portable_copy(arguments.tavimo, self.folder)
         env = dict(e2e.program_environment(), PULSE_SERVER=self.pulse, PULSE_SINK="nullsink")
-        self.program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % directory_port],
-                                        env=env)
+        self.program = e2e.start_program(tavimo, directory_port, env=env)
         pid = self.program.pid
         self.table = e2e.wait_for(lambda: find(pyatspi, pid, ("table",), "番組表"), "the station list")
         self.play = e2e.wait_for(lambda: find(pyatspi, pid, BUTTON, "再生"), "再生")

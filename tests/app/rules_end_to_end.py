@@ -121,8 +121,7 @@ def inner(arguments):
         directory, port = e2e.start_server(arguments.server, headline_file)
         processes.append(directory)
 
-        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
-                                   env=e2e.program_environment())
+        program = e2e.start_program(tavimo, port)
 
         last = []
 

@@ -66,8 +66,7 @@ def inner(arguments):
     folder, tavimo = e2e.program_copy(arguments.tavimo)
     program = None
     try:
-        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
-                                   env=e2e.program_environment())
+        program = e2e.start_program(tavimo, port)
         app = lambda: e2e.find_application(pyatspi, program.pid)
         table = e2e.wait_for(lambda: find(pyatspi, app(), ("table",), "番組表"), "the station list")
         e2e.wait_for(lambda: table.queryTable().nRows == 3, "the stations in the list")

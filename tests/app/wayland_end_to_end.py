@@ -82,8 +82,7 @@ def inner(arguments):
             expected = [line[4:] for line in f.read().decode("cp932").split("\n") if line.startswith("NAM=")]
         server, port = e2e.start_server(arguments.server, arguments.fixture)
         folder, tavimo = e2e.program_copy(arguments.tavimo)
-        program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
-                                   env=wayland_environment(runtime, "tavimo-wayland-0"))
+        program = e2e.start_program(tavimo, port, env=wayland_environment(runtime, "tavimo-wayland-0"))
 
         def stations_shown():
             window = e2e.read_window(pyatspi, program.pid)
