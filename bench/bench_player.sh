@@ -118,6 +118,14 @@ import array, os, signal, subprocess, sys, time
 seconds, work, player, url, gst = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
 RATE, LEVEL, GAP = 44100, 100, 44100 // 20
 
+def interrupt(process):
+    """Ends a player as Ctrl+C does, killing it if it has not gone within 5 s."""
+    process.send_signal(signal.SIGINT)
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        process.kill(); process.wait()
+
 def run(name, command):
     raw = os.path.join(work, name + ".raw")
     with open(raw, "wb") as out:
