@@ -41,7 +41,7 @@ std::string OpenPlaylistUrl(const std::string& url) {
   return failure + TakeError(error, "xdg-open did not start");
 }
 
-std::string ToolWMPPlayClick(const TLadioClass* station) {
+std::string HandOffToMediaPlayer(const TLadioClass* station) {
   if (station == nullptr) return {};
   return OpenPlaylistUrl(Cp932ToUtf8(station->StreamURL()) + ".m3u");
 }

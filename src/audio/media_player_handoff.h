@@ -18,6 +18,6 @@ std::string OpenPlaylistUrl(const std::string& url);
 // Nothing without a selection (empty); otherwise StreamURL + ".m3u", with OpenPlaylistUrl's
 // result. The built-in player is not touched. The caller keeps the station's fields from
 // changing during the call.
-std::string ToolWMPPlayClick(const TLadioClass* station);
+std::string HandOffToMediaPlayer(const TLadioClass* station);
 
 }  // namespace tavimo

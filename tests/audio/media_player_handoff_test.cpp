@@ -41,9 +41,9 @@ TEST(MediaPlayerHandoffTest, TheDefaultPlaylistApplicationGetsTheUrlAsItsOneArgu
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   ::setenv("XDG_CONFIG_DIRS", config.c_str(), 1);
 
-  EXPECT_EQ(ToolWMPPlayClick(nullptr), "");  // nothing to hand off, nothing started
+  EXPECT_EQ(HandOffToMediaPlayer(nullptr), "");  // nothing to hand off, nothing started
   auto station = MakeStation("radio.example", 8000, "/b c;$(x)", "audio/mpeg", "n");
-  ASSERT_EQ(ToolWMPPlayClick(station.get()), "");
+  ASSERT_EQ(HandOffToMediaPlayer(station.get()), "");
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(arguments); }, 10s));
   EXPECT_EQ(ReadFile(arguments), "1\nhttp://radio.example:8000/b c;$(x).m3u\n");
 }

@@ -444,7 +444,7 @@ void TForm1::StartOrStopRecording(bool down) {
 
 void TForm1::ToolWMPPlayClick() {
   table_tasks_->Run([this] {
-    const std::string failure = tavimo::ToolWMPPlayClick(selected_station_);
+    const std::string failure = HandOffToMediaPlayer(selected_station_);
     if (!failure.empty()) ShowFailure(QString::fromStdString(failure));
   });
 }
