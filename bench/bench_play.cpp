@@ -54,6 +54,9 @@ int Gui(int argc, char** argv, const std::string& url, int seconds) {
   tavimo::TXYGraph graph([&](std::span<float, tavimo::kFftBins> magnitudes) {
     return player.GetFFT(magnitudes);
   });
+  // As in the window: the graph ticks while sound plays.
+  QObject::connect(&player, &tavimo::TStreamPlayer::StateChanged, &graph,
+                   [&graph](tavimo::TPlayState state) { graph.SetSounding(state == tavimo::TPlayState::Playing); });
   graph.show();
   tavimo::TLadioClass station;
   const std::size_t host = url.find("://") + 3;

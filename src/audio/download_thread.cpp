@@ -297,6 +297,7 @@ void RecordAgain(const TRecordingJob& job, HttpClient& http, TDownloadThread::St
 
 void Work(TRecordingJob job, HttpClient http, std::shared_ptr<TDownloadThread::State> state) {
   state->running = true;
+  CountRecordingChange();
   try {
     if (RecordOnce(job, http, *state, true) == Outcome::Lost && job.Reconnect)
       RecordAgain(job, http, *state);
@@ -308,6 +309,7 @@ void Work(TRecordingJob job, HttpClient http, std::shared_ptr<TDownloadThread::S
   state->running = false;
   state->ended = true;
   if (job.ActiveCount) --*job.ActiveCount;
+  CountRecordingChange();
 }
 
 // The job, the client (the thread's Http) and the shared state are gone by the time the

@@ -193,8 +193,11 @@ std::shared_ptr<TStationRecorder> TLadioClass::Recorder() const {
 }
 
 void TLadioClass::SetRecorder(std::shared_ptr<TStationRecorder> recorder) {
-  std::lock_guard lock(recorder_mutex_);
-  recorder_ = std::move(recorder);
+  {
+    std::lock_guard lock(recorder_mutex_);
+    recorder_ = std::move(recorder);
+  }
+  CountRecordingChange();
 }
 
 bool TLadioClass::IsRecording() const {

@@ -43,6 +43,7 @@ TStationEntry& TStationTable::InsertFront(std::string key, std::unique_ptr<TLadi
   // Keys are unique: callers insert only after a failed lookup.
   index_.Insert(&inserted);
   front_.push_back(std::move(entry));
+  ++changes_;
   return inserted;
 }
 
@@ -68,11 +69,13 @@ std::unique_ptr<TLadioClass> TStationTable::Delete(int i) {
   back_.erase(back_.begin() + static_cast<std::ptrdiff_t>(position));
   for (std::size_t slot = position; slot < back_.size(); ++slot) back_[slot]->slot_ = slot;
   index_.Erase(entry.get());
+  ++changes_;
   return std::move(entry->Record);
 }
 
 void TStationTable::Remove(const std::vector<TStationEntry*>& entries) {
   if (entries.empty()) return;
+  ++changes_;
   for (TStationEntry* entry : entries) {
     index_.Erase(entry);
     entry->Record.reset();  // asks a running recorder to stop

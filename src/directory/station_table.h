@@ -67,7 +67,13 @@ class TStationTable {
   int CountRecording() const;
 
   // A number for each merge, for marking the entries that its headline lists.
-  std::uint64_t BeginMerge() { return ++merges_; }
+  std::uint64_t BeginMerge() {
+    ++changes_;
+    return ++merges_;
+  }
+  // Moves at every insertion, removal and merge (which assigns the fields of the stations it
+  // lists): what is worked out from all stations needs working out again only when it moved.
+  std::uint64_t Changes() const { return changes_; }
 
  private:
   TStationEntry& At(int i) const;
@@ -78,6 +84,7 @@ class TStationTable {
   std::vector<std::unique_ptr<TStationEntry>> back_;   // table order
   TStationIndex<TStationEntry> index_;
   std::uint64_t merges_ = 0;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace tavimo

@@ -1,6 +1,7 @@
 // Status bar panels and their texts.
 #include "stationlist/status_bar.h"
 
+#include <QEvent>
 #include <QMetaObject>
 #include <QResizeEvent>
 #include <QTime>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "directory/station_recorder.h"
 #include "text/qt/qt_text.h"
 #include "stationlist/station_values.h"
 
@@ -47,17 +49,32 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
 
 void TStatusBar::SetPanelText(int i, const QString& text) {
   QLabel* panel = panels_[static_cast<std::size_t>(i)];
+  // The same text again changes nothing: nothing is measured or laid out.
+  if (panel->text() == text) return;
   panel->setText(text);
   if (i == kEmptyPanel) panel->setVisible(!text.isEmpty());
   if (i != kPanelCount - 1) {
-    const int margins = panel->contentsMargins().left() + panel->contentsMargins().right() +
-                        2 * panel->margin() + panel->fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    panel->setFixedWidth(std::max(kMinimumWidths[static_cast<std::size_t>(i)],
-                                  panel->fontMetrics().horizontalAdvance(text) + margins));
+    FitPanel(i);
     // The layout places the panels when events are next handled; the tips are set then.
     QMetaObject::invokeMethod(this, &TStatusBar::UpdateToolTips, Qt::QueuedConnection);
   }
   UpdateToolTips();
+}
+
+void TStatusBar::FitPanel(int i) {
+  QLabel* panel = panels_[static_cast<std::size_t>(i)];
+  const int margins = panel->contentsMargins().left() + panel->contentsMargins().right() +
+                      2 * panel->margin() + panel->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+  panel->setFixedWidth(std::max(kMinimumWidths[static_cast<std::size_t>(i)],
+                                panel->fontMetrics().horizontalAdvance(panel->text()) + margins));
+}
+
+void TStatusBar::changeEvent(QEvent* event) {
+  QStatusBar::changeEvent(event);
+  // The panels have their new font by now; their texts are measured again in it.
+  if (event->type() != QEvent::FontChange) return;
+  for (int i = 0; i < kPanelCount - 1; ++i) FitPanel(i);
+  QMetaObject::invokeMethod(this, &TStatusBar::UpdateToolTips, Qt::QueuedConnection);
 }
 
 void TStatusBar::resizeEvent(QResizeEvent* event) {
@@ -81,19 +98,30 @@ void TStatusBar::UpdateToolTips() {
 void TStatusBar::UpdateStatus(const TStationTable& table) {
   std::unique_lock lock(table.Mutex(), std::try_to_lock);
   if (!lock.owns_lock()) return;
-  // The total is a 32-bit signed sum: it wraps past 2^31 listeners rather than growing.
-  std::uint32_t total = 0;
-  int recording = 0;
-  for (int i = 0; i < table.Count(); ++i) {
-    const TLadioClass& station = table.Record(i);
-    total += static_cast<std::uint32_t>(IntegerValue(station.FieldValue("CLN")));
-    if (station.IsRecording()) ++recording;
+  // Taken before the stations are read, so that a change during the pass is seen next time.
+  const std::uint64_t recording_changes = RecordingChanges();
+  const bool table_changed = sums_.Table != &table || sums_.TableChanges != table.Changes();
+  if (table_changed) {
+    // The total is a 32-bit signed sum: it wraps past 2^31 listeners rather than growing.
+    std::uint32_t total = 0;
+    for (int i = 0; i < table.Count(); ++i)
+      total += static_cast<std::uint32_t>(IntegerValue(table.Record(i).FieldValue("CLN")));
+    sums_.Count = table.Count();
+    sums_.Listeners = static_cast<std::int32_t>(total);
   }
-  const int count = table.Count();
+  if (table_changed || sums_.RecordingChanges != recording_changes) {
+    int recording = 0;
+    for (int i = 0; i < table.Count(); ++i)
+      if (table.Record(i).IsRecording()) ++recording;
+    sums_.Recording = recording;
+  }
+  sums_.Table = &table;
+  sums_.TableChanges = table.Changes();
+  sums_.RecordingChanges = recording_changes;
   lock.unlock();
-  SetPanelText(0, StationCountText(count));
-  SetPanelText(1, ListenersText(static_cast<std::int32_t>(total)));
-  SetPanelText(2, RecordingText(recording));
+  SetPanelText(0, StationCountText(sums_.Count));
+  SetPanelText(1, ListenersText(sums_.Listeners));
+  SetPanelText(2, RecordingText(sums_.Recording));
 }
 
 void TStatusBar::ShowLastUpdate() {

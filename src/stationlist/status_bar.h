@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <array>
+#include <cstdint>
 
 #include "directory/station_table.h"
 
@@ -29,8 +30,10 @@ class TStatusBar : public QStatusBar {
 
   explicit TStatusBar(QWidget* parent = nullptr);
 
-  // Panels 0 to 2 from one pass over the table. When a merge holds the table the panels
-  // keep their texts until the next call.
+  // Panels 0 to 2. The stations are read again only when the table (TStationTable::Changes)
+  // or a station's recording (RecordingChanges) changed since the last call, and a panel's
+  // text is set only when it differs. When a merge holds the table the panels keep their
+  // texts until the next call.
   void UpdateStatus(const TStationTable& table);
   // Panel 3: "最終更新：" and the local time. Panel 5 loses a refresh failure it still shows.
   void ShowLastUpdate();
@@ -47,9 +50,11 @@ class TStatusBar : public QStatusBar {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void SetPanelText(int i, const QString& text);
+  void FitPanel(int i);  // panel i as wide as its text, at least its set width
   // The tool tips of the panels whose text is not all in sight.
   void UpdateToolTips();
 
@@ -57,6 +62,15 @@ class TStatusBar : public QStatusBar {
   static constexpr int kEmptyPanel = 4;
 
   std::array<QLabel*, kPanelCount> panels_{};
+  // What UpdateStatus read last, and of which state of which table.
+  struct {
+    const TStationTable* Table = nullptr;
+    std::uint64_t TableChanges = 0;
+    std::uint64_t RecordingChanges = 0;
+    int Count = 0;
+    std::int32_t Listeners = 0;
+    int Recording = 0;
+  } sums_;
   QString last_update_;     // the time panel 3 shows, "" before the first update
   QString refresh_failure_;  // the text ShowRefreshFailure put in panel 5
   QString failure_detail_;   // the tool tip of the failure panel 5 shows

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -99,6 +100,7 @@ void TForm1::ConnectComponents() {
     // Started or paused from the session bus too.
     SetDown(ToolPlay, state != TPlayState::Idle && state != TPlayState::Paused);
     ListModel1->SetPlayingKey(state == TPlayState::Playing ? player.PlayingKey() : std::string());
+    XYGraph1->SetSounding(state == TPlayState::Playing && !ending_);
   });
   connect(&player, &TStreamPlayer::Failed, this, &TForm1::ShowFailure);
   connect(Panel4, &TBrowserPane::Failed, this, &TForm1::ShowFailure);
@@ -151,7 +153,7 @@ void TForm1::FormCreate() {
   for (const std::string& error : session_.StartErrors())
     ShowFailure(QString::fromStdString(error));
   TrayIcon1->show();
-  for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4}) timer->start();
+  for (QTimer* timer : {Timer1, Timer2, Timer4}) timer->start();  // Timer3 while sound plays
   TMprisService& mpris = session_.Mpris();
   connect(&mpris, &TMprisService::RaiseRequested, this, &TForm1::BringToFront);
   connect(&mpris, &TMprisService::QuitRequested, this, &TForm1::close);
@@ -309,10 +311,17 @@ void TForm1::FollowRecordings() {
       }
     }
   }
-  std::vector<std::string> recording = RecordingKeys();
-  if (recording != recording_keys_) {
-    recording_keys_ = std::move(recording);
-    ListModel1->Repaint();
+  // The marks change only with a recording's start or end, or with the table. The count is
+  // taken before the stations are read, so that a change meanwhile is seen at the next tick.
+  const std::uint64_t recording_changes = RecordingChanges();
+  if (recording_changes != marks_recording_changes_ || table_.Changes() != marks_table_changes_) {
+    marks_recording_changes_ = recording_changes;
+    marks_table_changes_ = table_.Changes();
+    std::vector<std::string> recording = RecordingKeys();
+    if (recording != recording_keys_) {
+      recording_keys_ = std::move(recording);
+      ListModel1->Repaint();
+    }
   }
   if (selected_station_ != nullptr)
     SetDown(ToolRecord, selected_station_->IsRecording() || record_pending_key_ == selected_key_ ||
@@ -323,6 +332,7 @@ std::vector<std::string> TForm1::RecordingKeys() const {
   std::vector<std::string> recording;
   for (int row = 0; row < table_.Count(); ++row)
     if (table_.Record(row).IsRecording()) recording.push_back(table_.Key(row));
+  std::sort(recording.begin(), recording.end());  // a sort of the list changes no mark
   return recording;
 }
 

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,7 +169,10 @@ class TForm1 : public QMainWindow, public TSessionWindow {
   // The station whose 録音 was pressed while its previous recording was still ending; the
   // new recording starts at the first tick after that one has ended.
   std::string record_pending_key_;
-  std::vector<std::string> recording_keys_;  // the rows marked as recording at the last tick
+  std::vector<std::string> recording_keys_;  // the rows marked as recording, sorted
+  // RecordingChanges() and the table's Changes() when recording_keys_ was last worked out.
+  std::uint64_t marks_recording_changes_ = ~std::uint64_t{0};
+  std::uint64_t marks_table_changes_ = ~std::uint64_t{0};
   TScrollAnchor scroll_anchor_;  // the list's place when a merge hid its rows
 
   // --- components; every one is a child of the window

@@ -47,7 +47,17 @@ TXYGraph::TXYGraph(FftSource source, QWidget* parent)
   timer3_->setObjectName("Timer3");
   timer3_->setInterval(500);
   connect(timer3_, &QTimer::timeout, this, &TXYGraph::Timer3Timer);
-  timer3_->start();
+}
+
+void TXYGraph::SetSounding(bool sounding) {
+  if (sounding == timer3_->isActive()) return;
+  if (sounding) {
+    timer3_->start();
+    return;
+  }
+  timer3_->stop();
+  series1_.clear();
+  update();
 }
 
 void TXYGraph::Timer3Timer() {

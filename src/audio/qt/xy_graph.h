@@ -1,5 +1,6 @@
 // The spectrum graph of the tool bar (XYGraph1): a 65 x 43 chart of the playing stream's FFT,
-// redrawn on every tick of its own Timer3, with PopupMenu2 for the refresh rate.
+// redrawn on every tick of its own Timer3, which runs only while sound plays, with
+// PopupMenu2 for the refresh rate.
 // Tested by tests/audio/qt/xy_graph_test.cpp.
 #pragma once
 
@@ -32,6 +33,9 @@ class TXYGraph : public QWidget {
   void Timer3Timer();
   // The handler of the five rate items: Timer3's interval := the item's tag.
   void S2Click(QAction* item);
+  // Timer3 runs while sound plays (off at first). When the sound stops the graph is emptied
+  // at once, so an idle window wakes for nothing.
+  void SetSounding(bool sounding);
 
   const std::vector<QPointF>& Series1() const { return series1_; }
   QTimer* Timer3() const { return timer3_; }

@@ -1,5 +1,6 @@
 // The spectrum graph: empty without a stream, NaN and infinity as 0, x = 3..255, a failing
-// tick swallowed, the rate menu, the automatic range, and what it paints.
+// tick swallowed, the rate menu, its timer only while sound plays, the automatic range, and
+// what it paints.
 #include "audio/qt/xy_graph.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ TEST(XYGraphTest, NothingPlayingLeavesTheGraphEmptyAndWhite) {
   TXYGraph graph([](std::span<float, kFftBins>) { return false; });
   EXPECT_EQ(graph.size(), QSize(65, 43));
   EXPECT_EQ(graph.objectName(), "XYGraph1");
-  EXPECT_TRUE(graph.Timer3()->isActive());
+  EXPECT_FALSE(graph.Timer3()->isActive());  // nothing sounds yet
   EXPECT_EQ(graph.Timer3()->interval(), 500);
   graph.Timer3Timer();
   EXPECT_TRUE(graph.Series1().empty());
@@ -83,6 +84,7 @@ TEST(XYGraphTest, AFailingTickIsSwallowedAndTheNextOneStartsAgain) {
 
 TEST(XYGraphTest, TheMenuSetsTheRefreshRate) {
   TXYGraph graph([](std::span<float, kFftBins>) { return false; });
+  graph.SetSounding(true);
   const QList<QAction*> items = graph.PopupMenu2()->actions();
   const std::pair<const char*, int> expected[] = {{"超高速 - 10ms (&Q)", 10},
                                                   {"高速 - 50ms (&F)", 50},
@@ -102,11 +104,28 @@ TEST(XYGraphTest, TheMenuSetsTheRefreshRate) {
   EXPECT_EQ(graph.Timer3()->interval(), 500);
 }
 
-TEST(XYGraphTest, TheTimerTicksByItself) {
+TEST(XYGraphTest, TheTimerTicksByItselfOnlyWhileSoundPlays) {
   int reads = 0;
-  TXYGraph graph([&](std::span<float, kFftBins>) { return ++reads, false; });
+  TXYGraph graph([&](std::span<float, kFftBins> buffer) {
+    ++reads;
+    std::fill(buffer.begin(), buffer.end(), 0.5f);
+    return true;
+  });
   graph.PopupMenu2()->actions()[0]->trigger();  // 10 ms
+  EXPECT_FALSE(graph.Timer3()->isActive());
+  graph.SetSounding(true);
   EXPECT_TRUE(WaitHandlingEvents([&] { return reads >= 5; }, std::chrono::seconds(5)));
+  EXPECT_GT(RedPixels(graph), 40);
+  // The sound stops: the graph is white at once and reads nothing more.
+  graph.SetSounding(false);
+  EXPECT_FALSE(graph.Timer3()->isActive());
+  EXPECT_TRUE(graph.Series1().empty());
+  EXPECT_EQ(RedPixels(graph), 0);
+  const int stopped_at = reads;
+  WaitHandlingEvents([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(reads, stopped_at);
+  graph.SetSounding(true);
+  EXPECT_TRUE(WaitHandlingEvents([&] { return reads > stopped_at; }, std::chrono::seconds(5)));
 }
 
 TEST(AxisRangeTest, FlatValuesGetOneAroundThemAndOthersRoundOutward) {
