@@ -81,14 +81,22 @@ int main(int argc, char** argv) {
   display.Release();  // Qt has its own connection now
   QGuiApplication::setDesktopFileName(QString::fromLatin1(tavimo::kApplicationId));
 
-  // A later start on the same program folder brings the running window to the front.
+  // A later start on the same program folder brings the running window to the front; one
+  // while the running copy ends waits for it and starts.
   const std::string program_folder = tavimo::FindProgramFolders(*options).ProgramFolder;
   tavimo::TSingleInstance instance(program_folder);
-  if (!instance.Claim()) {
-    if (instance.RaiseRunning()) return 0;
-    std::fprintf(stderr, "tavimo: another copy runs on %s and does not answer\n", program_folder.c_str());
-    return 1;
+  switch (instance.ClaimOrRaise()) {
+    case tavimo::TSingleInstance::Start::Claimed:
+      break;
+    case tavimo::TSingleInstance::Start::Raised:
+      return 0;
+    case tavimo::TSingleInstance::Start::NoAnswer:
+      std::fprintf(stderr, "tavimo: another copy runs on %s and does not answer\n", program_folder.c_str());
+      return 1;
   }
+  // The end begins as the event loop is left.
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance,
+                   &tavimo::TSingleInstance::StopAnswering);
 
   bool recordings_ended = true;
   const int code = RunWindows(*options, instance, recordings_ended);

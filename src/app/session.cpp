@@ -34,7 +34,10 @@ TSession::TSession(TProgramOptions options, TAudioOutput output)
   std::string settings_error;
   settings_ = ReadProgramSettings(SettingsFileName(folders_.ProgramFolder), settings_error);
   recorder_.SetReconnect(settings_.RecordingReconnect);
-  for (std::string error : {std::move(settings_error), store_.Load(rules_)}) {
+  std::string load_error = store_.Load(rules_);
+  // Said now, while the user can still keep the rules elsewhere, not only when the end fails.
+  std::string save_problem = store_.SaveProblem();
+  for (std::string error : {std::move(settings_error), std::move(load_error), std::move(save_problem)}) {
     if (error.empty()) continue;
     ReportOnStderr(error);
     start_errors_.push_back(std::move(error));

@@ -56,7 +56,8 @@ class TSession {
   TRuleActions& RuleActions() { return rule_actions_; }
   TDiskGuard& DiskGuard() { return disk_guard_; }
 
-  // What failed before a window could show it (an unreadable Events.ini or Settings.ini), UTF-8.
+  // What failed before a window could show it (an unreadable Events.ini or Settings.ini, a
+  // program folder where the rules cannot be saved), UTF-8.
   const std::vector<std::string>& StartErrors() const { return start_errors_; }
 
   // The window whose list the merges drive and that shows what the rules hand to the

@@ -199,6 +199,22 @@ std::string TEventStore::Load(TEventList& rules) {
   }
 }
 
+std::string TEventStore::SaveProblem() const {
+  if (keep_file_) return {};
+  const std::filesystem::path target = FileWrittenFor(file_name_);
+  std::string name = target.string() + kTemporaryInfix + "XXXXXX";
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    unlink(name.c_str());
+    return {};
+  }
+  const int error = errno;
+  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  return "イベントの変更は保存されません（" + folder.string() + " にファイルを作れません: " +
+         std::strerror(error) + "）: " + file_name_.string();
+}
+
 std::string TEventStore::Save(const TEventList& rules) {
   if (keep_file_)
     return "イベントを保存しませんでした（読み込めなかったファイルを残します）: " + file_name_.string();

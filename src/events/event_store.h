@@ -57,6 +57,11 @@ class TEventStore {
   std::string Load(TEventList& rules);
   // Writes the list; the UTF-8 message of a failure or of a file kept, else empty.
   std::string Save(const TEventList& rules);
+  // Whether the end's save can replace the file, said at the start: a temporary is made and
+  // removed beside the file written, as the save makes one (a read-only folder or file
+  // system, no permission, a missing folder). The UTF-8 message naming the folder and the
+  // system's reason, else empty; empty too after a Load that keeps the file (it said so).
+  std::string SaveProblem() const;
 
   const std::filesystem::path& FileName() const { return file_name_; }
 

@@ -6,6 +6,7 @@
 #include "app/session.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QTest>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 #include "fixtures/child_process.h"
 #include "fixtures/files.h"
 #include "fixtures/headline_server.h"
+#include "fixtures/read_only_folder.h"
 
 namespace tavimo {
 namespace {
@@ -77,6 +79,29 @@ TEST_F(SessionTest, AnUnreadableRuleFileIsShownInPanelFiveAndKept) {
   window.session->Rules().Add(NamedRule("new"));
   window.session->End();
   EXPECT_EQ(fixtures::ReadFile(EventsFile() / "kept"), "x");
+}
+
+// A program folder that takes no file (read-only, for root a read-only file system): the
+// start says in panel 5 that the rules will not be saved and why, and the file stays.
+TEST_F(SessionTest, RulesThatCannotBeSavedAreSaidAtTheStart) {
+  const std::filesystem::path program = std::filesystem::path(folder.Path()) / "program";
+  std::filesystem::create_directory(program);
+  const std::string text = EventsText(std::vector<TEventClass>{NamedRule("stored")});
+  const fixtures::ReadOnlyFolder read_only(program, {{"Events.ini", text}});
+  if (!read_only.Unavailable().empty()) GTEST_SKIP() << read_only.Unavailable();
+  TProgramOptions options = Options();
+  options.PortableFolder = program.string();
+  testing::WindowFixture<> window(options);
+  ASSERT_EQ(window.session->Rules().Count(), 1);
+  ASSERT_EQ(window.session->StartErrors().size(), 1u);
+  const std::string& said = window.session->StartErrors()[0];
+  EXPECT_TRUE(said.starts_with("イベントの変更は保存されません（" + program.string())) << said;
+  EXPECT_TRUE(said.find(geteuid() == 0 ? "Read-only file system" : "Permission denied") != std::string::npos)
+      << said;
+  EXPECT_EQ(window.Child<TStatusBar>("StatusBar2")->Panel(5)->text(), QString::fromStdString(said));
+  window.session->Rules().Add(NamedRule("added"));
+  window.session->End();
+  EXPECT_EQ(fixtures::ReadFile(program / "Events.ini"), text);
 }
 
 TEST_F(SessionTest, AHundredThousandRulesReadAndSaveTheSameBytes) {

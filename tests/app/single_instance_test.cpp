@@ -1,5 +1,5 @@
 // One copy per program folder: a later copy cannot claim it and raises the first; a lock
-// left by a copy that died is taken over.
+// left by a copy that died is taken over; a start while the first ends waits and claims.
 #include "app/single_instance.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,11 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace tavimo {
@@ -31,7 +34,8 @@ TEST(SingleInstanceTest, ALaterCopyRaisesTheFirstAndCannotClaim) {
   TSingleInstance later(folder);
   EXPECT_FALSE(later.Claim());
   EXPECT_TRUE(later.RaiseRunning());
-  EXPECT_TRUE(raised.wait(5000));
+  // The first has answered that it was raised by the time RaiseRunning returns.
+  EXPECT_TRUE(raised.count() == 1 || raised.wait(5000));
   EXPECT_EQ(raised.count(), 1);
 
   // Another folder is another copy's.
@@ -66,6 +70,32 @@ TEST(SingleInstanceTest, ALockLeftByACopyThatDiedIsTakenOver) {
   TSingleInstance next(folder);
   EXPECT_TRUE(next.Claim());
   EXPECT_FALSE(TSingleInstance(folder).Claim());
+}
+
+// The first copy has begun its end: it raises nothing more, and a start waits until the
+// folder is free (or gives up in time), claims it and then answers the next start itself.
+TEST(SingleInstanceTest, AStartWhileTheFirstEndsWaitsForTheFolderAndClaimsIt) {
+  using Start = TSingleInstance::Start;
+  const std::string folder = FreshFolder("single_instance_ending");
+  auto first = std::make_unique<TSingleInstance>(folder);
+  ASSERT_TRUE(first->Claim());
+  QSignalSpy raised(first.get(), &TSingleInstance::RaiseRequested);
+  EXPECT_EQ(TSingleInstance(folder).ClaimOrRaise(), Start::Raised);  // while it runs
+  EXPECT_EQ(raised.count(), 1);
+
+  first->StopAnswering();
+  TSingleInstance later(folder);
+  EXPECT_FALSE(later.RaiseRunning(300));
+  EXPECT_EQ(later.ClaimOrRaise(300), Start::NoAnswer);
+  QTimer::singleShot(1000, [&first] { first.reset(); });  // its end is over
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(later.ClaimOrRaise(), Start::Claimed);
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(900));
+  EXPECT_EQ(raised.count(), 1);
+
+  QSignalSpy raised_later(&later, &TSingleInstance::RaiseRequested);
+  EXPECT_EQ(TSingleInstance(folder).ClaimOrRaise(), Start::Raised);
+  EXPECT_EQ(raised_later.count(), 1);
 }
 
 TEST(SingleInstanceTest, NoCopyToRaiseIsReportedInTime) {

@@ -29,6 +29,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/mpris/mpris_service.h"
 #include "app/recordings/recordings_dlg.h"
 #include "app/window/form1.h"
 #include "app/served_window.h"
@@ -452,8 +453,8 @@ TEST_F(Form1Test, TheRecordButtonAndTheRowsMarkFollowTheRecorder) {
   EXPECT_FALSE(marked(row_of("live")));
 }
 
-// While a merge holds the table, a press of 再生, 録音 and the recordings window's stop each
-// return to the event loop at once, and each is carried out, in order, once the table is free.
+// While a merge holds the table, a press of 再生, 録音, the recordings window's stop and MPRIS
+// Play each return to the event loop at once, and each is carried out, in order, once the table is free.
 TEST_F(Form1Test, PressesDuringAMergeReturnAtOnceAndAreCarriedOutWhenTheTableIsFree) {
   auto stream = std::make_unique<HeadlineServer>();  // the body, then nothing: a stalled stream
   stream->Serve("x", HeadlineServer::Mode::Stall);
@@ -507,6 +508,17 @@ TEST_F(Form1Test, PressesDuringAMergeReturnAtOnceAndAreCarriedOutWhenTheTableIsF
   EXPECT_TRUE(QTest::qWaitFor([&] { return !live->IsRecording(); }, kBoundMs));
   QTest::mouseClick(play, Qt::LeftButton);  // the sound stops as the table is free
   EXPECT_TRUE(QTest::qWaitFor([&] { return session->Player().State() == TPlayState::Idle; }, kBoundMs));
+
+  // MPRIS Play with nothing kept plays the selection as 再生 does, once the table is free.
+  {
+    fixtures::BusyTable merge(session->Table());
+    EXPECT_TRUE(returns_at_once([&] { session->Mpris().Play(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(session->Player().State(), TPlayState::Idle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return session->Player().State() != TPlayState::Idle; }, kBoundMs));
+  EXPECT_TRUE(play->isChecked());
 }
 
 TEST_F(Form1Test, WhileAStreamOpensTheWindowPaintsAndDestroyingItIsClean) {
