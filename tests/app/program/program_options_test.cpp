@@ -12,6 +12,7 @@
 
 #include "app/program/program_folders.h"
 #include "app/program/program_options.h"
+#include "fixtures/child_process.h"
 
 namespace tavimo {
 namespace {
@@ -128,7 +129,9 @@ class ProgramFoldersTest : public ::testing::Test {
  private:
   static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
                                                "XDG_DATA_HOME"};
-  const std::filesystem::path root_ = std::filesystem::path(::testing::TempDir()) / "program_folders";
+  // A folder of its own: the test programs' cases run side by side.
+  const fixtures::TemporaryFolder folder_;
+  const std::filesystem::path root_ = std::filesystem::path(folder_.Path()) / "program_folders";
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
