@@ -33,7 +33,7 @@ class NullWindow : public TListWindow, public tavimo::TStationRules {
  public:
   void Synchronize(const std::function<void()>& step) override { step(); }
   void HideRows() override {}
-  void ForgetSelection(const TLadioClass*) override {}
+  void ForgetSelection(const std::vector<const TLadioClass*>&) override {}
   void RestoreRows() override {}
   void SortList() override {}
   void ReselectStation() override {}

@@ -3,6 +3,8 @@
 // never made to wait for a lock held by a thread that waits for it.
 #include "directory/get_list_thread.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <optional>
 
@@ -64,24 +66,30 @@ void TGetListThread::ReportDownloadFailure(const std::string& reason) {
 }
 
 bool TGetListThread::Merge(std::string body) {
-  const std::vector<std::string_view> lines = HeadlineLines(body);
   bool merged = true;
   try {
     MainForm.Synchronize([this] { MainForm.HideRows(); });
-    MergeLines(lines);
+    MergeLines(HeadlineLines(body));
   } catch (const std::exception& error) {
     // The rows come back whatever failed; the stations merged so far stay.
     ReportMergeFailure(error.what());
     merged = false;
   }
+  std::string().swap(body);  // read to its end: freed before the trim below
   MainForm.Synchronize([this] { MainForm.RestoreRows(); });
   // The stations notified so far stay notified, so their notices go out even on a failure.
   rules_.EndMerge();
-  if (!merged) return false;
-  MainForm.Synchronize([this] { MainForm.SortList(); });
-  MainForm.Synchronize([this] { MainForm.ReselectStation(); });
-  MainForm.Synchronize([this] { MainForm.ShowLastUpdate(); });
-  return true;
+  if (merged) {
+    MainForm.Synchronize([this] { MainForm.SortList(); });
+    MainForm.Synchronize([this] { MainForm.ReselectStation(); });
+    MainForm.Synchronize([this] { MainForm.ShowLastUpdate(); });
+  }
+  // What a merge frees (the body, the removed stations, field buffers outgrown) the
+  // allocator keeps in pieces among what is still in use, and the resident size grew at
+  // every refresh; the free pages go back to the system, on this thread, after the list is
+  // shown again.
+  malloc_trim(0);
+  return merged;
 }
 
 void TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
@@ -115,24 +123,18 @@ void TGetListThread::MergeLines(const std::vector<std::string_view>& lines) {
   std::vector<TStationEntry*> gone;
   for (TStationEntry* entry : snapshot)
     if (entry->ListedIn != merge) gone.push_back(entry);
-  // Each removed station is forgotten by the list before its record goes. The records are
-  // taken out together afterwards (one pass over the table); on a failure, those already
-  // forgotten are still taken out, as if each had gone right after its step.
-  std::size_t forgotten = 0;
-  try {
-    for (; forgotten < gone.size(); ++forgotten) {
-      const TLadioClass* removed = gone[forgotten]->Record.get();
-      lock.unlock();
-      MainForm.Synchronize([this, removed] { MainForm.ForgetSelection(removed); });
-      lock.lock();
-    }
-  } catch (...) {
-    if (!lock.owns_lock()) lock.lock();
-    gone.resize(forgotten);
+  // The list forgets the removed stations in one step before their records go, all taken
+  // out together afterwards (one pass over the table). When the step fails, the list may
+  // still refer to any of them: they all stay, and the next merge removes them.
+  if (!gone.empty()) {
+    std::vector<const TLadioClass*> removed;
+    removed.reserve(gone.size());
+    for (const TStationEntry* entry : gone) removed.push_back(entry->Record.get());
+    lock.unlock();
+    MainForm.Synchronize([this, &removed] { MainForm.ForgetSelection(removed); });
+    lock.lock();
     table_.Remove(gone);
-    throw;
   }
-  table_.Remove(gone);
 
   for (int i = 0; i < table_.Count(); ++i) table_.Record(i).ListIndex = i;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tavimo {
 
@@ -23,7 +24,8 @@ class TListWindow {
 
   // The synchronized steps, in the order a merge runs them.
   virtual void HideRows() = 0;                                // stop redrawing, no rows
-  virtual void ForgetSelection(const TLadioClass* removed) = 0;  // once per removed station
+  // Once for all the stations a merge removes, before their records go (none: no call).
+  virtual void ForgetSelection(const std::vector<const TLadioClass*>& removed) = 0;
   virtual void RestoreRows() = 0;                             // rows again, none selected
   virtual void SortList() = 0;
   virtual void ReselectStation() = 0;

@@ -93,7 +93,7 @@ TEST_F(MergeTest, GoneStationsAreRemovedAndTheirRecordingsAskedToStop) {
   EXPECT_EQ(table.IndexOf(StationKey("b.example.jp", "8000", "/b")), -1);
   EXPECT_THAT(window.Steps(),
               ElementsAre("HideRows", "RestoreRows", "SortList", "ReselectStation", "ShowLastUpdate",
-                          "HideRows", "ForgetSelection", "ForgetSelection", "RestoreRows",
+                          "HideRows", "ForgetSelection", "RestoreRows",
                           "SortList", "ReselectStation", "ShowLastUpdate"));
 }
 
@@ -207,13 +207,20 @@ TEST_F(MergeTest, FailureInsideTheMergeRestoresRowsAndSkipsTheRest) {
               ElementsAre("HideRows", "RestoreRows"));
 }
 
-TEST_F(MergeTest, FailureInForgetSelectionStillRemovesTheStationsAlreadyForgotten) {
+TEST_F(MergeTest, FailureInForgetSelectionKeepsTheStationsTheListMayStillReferTo) {
   ASSERT_TRUE(Merge(Headline({Named("a"), Named("b"), Named("c")})));  // c b a
-  window.fail_forget_at = 1;                                           // while forgetting b
+  window.Select(1);                                                    // b
+  window.fail_forget_at = 0;
   ASSERT_FALSE(Merge(Headline({Named("a")})));
-  EXPECT_THAT(Names(), ElementsAre("b", "a"));  // c went; b and the rest stay
-  EXPECT_EQ(window.row_count, 2);
+  EXPECT_THAT(Names(), ElementsAre("c", "b", "a"));  // nothing freed under the list
+  EXPECT_EQ(window.row_count, 3);
   EXPECT_EQ(window.last_update_count, 1);
+  EXPECT_EQ(window.selected_station, &table.Record(1));
+  // The next merge removes them.
+  ASSERT_TRUE(Merge(Headline({Named("a")})));
+  EXPECT_THAT(Names(), ElementsAre("a"));
+  EXPECT_EQ(window.selected_station, nullptr);
+  EXPECT_EQ(window.forgotten.size(), 2u);
 }
 
 // A terminate seen during the rule step: the merge goes on to its end, so the table is

@@ -45,12 +45,12 @@ class TestListWindow : public TListWindow {
     Log("HideRows");
     row_count = 0;
   }
-  void ForgetSelection(const TLadioClass* removed) override {
+  void ForgetSelection(const std::vector<const TLadioClass*>& removed) override {
     Log("ForgetSelection");
-    forgotten.push_back(removed);
-    if (fail_forget_at >= 0 && static_cast<int>(forgotten.size()) == fail_forget_at + 1)
-      throw std::runtime_error("forget failed");
-    if (selected_station == removed) {
+    if (fail_forget_at >= 0 && forget_calls++ == fail_forget_at) throw std::runtime_error("forget failed");
+    forgotten.insert(forgotten.end(), removed.begin(), removed.end());
+    for (const TLadioClass* station : removed) {
+      if (selected_station != station) continue;
       selected_station = nullptr;
       selected_key.clear();
       tool_play_down = false;
@@ -140,10 +140,11 @@ class TestListWindow : public TListWindow {
   bool tool_play_down = false;
   int last_update_count = 0;
   std::vector<std::string> refresh_failures;  // the reason of each
-  std::vector<const TLadioClass*> forgotten;
+  std::vector<const TLadioClass*> forgotten;  // every station ForgetSelection was given
   std::function<int(int, int)> sort;  // the list's sort; none keeps the merge order
 
   int fail_forget_at = -1;  // ForgetSelection throws on this call (0-based)
+  int forget_calls = 0;
 
  private:
   void Log(const char* step) {

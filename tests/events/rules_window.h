@@ -15,7 +15,7 @@ class RulesWindow : public TListWindow, public TStationRules {
   RulesWindow(const TEventList& rules, TEventActions& actions) : rules_(rules), actions_(actions) {}
   void Synchronize(const std::function<void()>& step) override { step(); }
   void HideRows() override {}
-  void ForgetSelection(const TLadioClass*) override {}
+  void ForgetSelection(const std::vector<const TLadioClass*>&) override {}
   void RestoreRows() override {}
   void SortList() override {}
   void ReselectStation() override {}

@@ -202,8 +202,10 @@ void TForm1::HideRows() {
   ListView1->setUpdatesEnabled(false);
 }
 
-void TForm1::ForgetSelection(const TLadioClass* removed) {
-  if (selected_station_ != removed) return;
+void TForm1::ForgetSelection(const std::vector<const TLadioClass*>& removed) {
+  if (selected_station_ == nullptr ||
+      std::find(removed.begin(), removed.end(), selected_station_) == removed.end())
+    return;
   selected_station_ = nullptr;
   selected_key_.clear();
   // What plays goes on, and the button stays down so that releasing it stops the sound.

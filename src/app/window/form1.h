@@ -77,7 +77,7 @@ class TForm1 : public QMainWindow, public TSessionWindow {
   // --- TListWindow: the merge's synchronized steps
   void Synchronize(const std::function<void()>& step) override;
   void HideRows() override;
-  void ForgetSelection(const TLadioClass* removed) override;
+  void ForgetSelection(const std::vector<const TLadioClass*>& removed) override;
   void RestoreRows() override;
   void SortList() override;
   void ReselectStation() override;
