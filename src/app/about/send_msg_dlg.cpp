@@ -116,6 +116,16 @@ std::string TSendMsgDlg::MemoText() const {
 void TSendMsgDlg::BitBtn1Click() {
   if (Sending()) return;
   if (settings_.Endpoint.empty()) {
+    // Said here, where 送る was pressed, and in the main window's panel 5.
+    auto* nowhere = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("送り先がありません"),
+        QStringLiteral("送り先が設定されていないため、送れません。\nSettings.ini の [Message] に "
+                       "Endpoint=送り先のアドレス を書き、起動し直してください。"),
+        QMessageBox::Ok, this);
+    nowhere->setObjectName(QStringLiteral("NoEndpointMessageBox"));
+    nowhere->setAttribute(Qt::WA_DeleteOnClose);
+    nowhere->setWindowModality(Qt::WindowModal);
+    nowhere->show();
     emit Failed(FailureText("送り先が設定されていません (Settings.ini の [Message] Endpoint)"));
     return;
   }

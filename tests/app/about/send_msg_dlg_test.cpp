@@ -179,6 +179,14 @@ TEST_F(SendMsgDlgTest, AFailureLeavesTheDialogOpenAndSaysWhyWithoutPass) {
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("s3cr3tpw"))) << message.toStdString();
     EXPECT_TRUE(dialog.isVisible());
+    QMessageBox* box = OpenMessageBox();
+    if (c.settings.Endpoint.empty()) {  // the dialog itself says why it sent nothing
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->parentWidget(), &dialog);
+      EXPECT_TRUE(box->text().contains(QStringLiteral("Endpoint"))) << box->text().toStdString();
+      box->accept();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return OpenMessageBox() == nullptr; }, kBoundMs));
+    }
     EXPECT_EQ(OpenMessageBox(), nullptr);
     EXPECT_EQ(Control<QPlainTextEdit>(dialog, "Memo1")->toPlainText(), QStringLiteral("残す"));
     EXPECT_TRUE(Control<QPushButton>(dialog, "BitBtn1")->isEnabled());  // it may be tried again
