@@ -3,6 +3,7 @@
 #include "audio/download_thread.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,8 +36,9 @@ std::condition_variable threads_ended;
 int live_threads = 0;
 
 // The recording's file descriptor; move-only, so that exactly one owner closes it. A file
-// it made itself and never wrote a byte to is removed when it closes: a server that sends
-// nothing, or a full file system, leaves no empty file behind at every try.
+// it made itself and never wrote a byte to is removed when it closes (unless another file
+// has taken its path): a server that sends nothing, or a full file system, leaves no empty
+// file behind at every try.
 class RecordingFile {
  public:
   RecordingFile() = default;
@@ -72,6 +74,15 @@ class RecordingFile {
     return false;  // errno is EEXIST
   }
   const std::string& Path() const { return path_; }
+  bool IsOpen() const { return fd_ >= 0; }
+  // Whether the path still names the open file: false once the file was removed (its folder
+  // with it) or another file took the path. A path that cannot be looked at counts as still.
+  bool StillAtPath() const {
+    struct stat open_file {}, at_path {};
+    if (::fstat(fd_, &open_file) != 0) return true;
+    if (::stat(path_.c_str(), &at_path) != 0) return errno != ENOENT && errno != ENOTDIR;
+    return open_file.st_dev == at_path.st_dev && open_file.st_ino == at_path.st_ino;
+  }
   bool Write(std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
@@ -94,9 +105,10 @@ class RecordingFile {
 
   void Close() {
     if (fd_ < 0) return;
+    const bool remove = created_ && !wrote_ && StillAtPath();
     ::close(fd_);
     fd_ = -1;
-    if (created_ && !wrote_) ::unlink(path_.c_str());
+    if (remove) ::unlink(path_.c_str());
     created_ = false;
   }
 
@@ -111,31 +123,83 @@ void SetPath(TDownloadThread::State& state, const std::string& path) {
   state.path = path;
 }
 
-// The GET's receiver, owner of the file. With `create_on_200` the file is created only once
-// the response's status is known to be 200 (the HEAD was rejected, so the GET decides).
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+// The GET's receiver, owner of the file, which it makes: before the GET (Made, for a HEAD's
+// 200), once the GET's status is known to be 200 (On200: the HEAD was rejected, so the GET
+// decides), or once a reconnect's stream is back (OnReturn: its bytes are held until then).
+// About once a second it checks that the file is still at its path; a file removed or
+// replaced is said and the recording goes on in a new one, its folder made again.
 class FileSink : public HttpStreamSink {
  public:
-  FileSink(RecordingFile file, std::function<std::string(int)> name_for, bool create_on_200,
-           TDownloadThread::State& state)
-      : file_(std::move(file)),
-        name_for_(std::move(name_for)),
-        create_on_200_(create_on_200),
-        state_(state) {}
+  using Clock = std::chrono::steady_clock;
+  enum class Create { Made, On200, OnReturn };
+
+  FileSink(const TRecordingJob& job, TDownloadThread::State& state, std::tm start, Create create)
+      : job_(job), state_(state), start_(start), create_(create) {}
+
+  // The file under the first free name for the start time; false with CreateError set.
+  bool CreateFile() {
+    const auto name_for = [this](int copy) {
+      return RecordingFileName(job_.Folder, job_.BaseName, start_, job_.Extension, copy);
+    };
+    if (!file_.Create(name_for)) {
+      create_error_ = errno;
+      failed_path_ = name_for(1);
+      accepted_ = false;
+      return false;
+    }
+    SetPath(state_, file_.Path());
+    next_check_ = Clock::now() + TDownloadThread::kFileCheckInterval;
+    return true;
+  }
 
   void OnResponse(long status, const std::vector<std::string>&) override {
-    if (!create_on_200_) return;
-    if (status != 200) {
-      accepted_ = false;
-    } else if (!file_.Create(name_for_)) {
-      accepted_ = false;
-      create_error_ = errno;
-    } else {
-      SetPath(state_, file_.Path());
+    if (create_ == Create::Made) {
+      answered_ = true;
+      return;
     }
+    answered_ = status == 200;
+    if (!answered_) accepted_ = false;
+    else if (create_ == Create::On200) CreateFile();
   }
   bool OnData(std::string_view bytes) override {
     if (!accepted_) return false;
-    state_.last_byte = std::chrono::steady_clock::now().time_since_epoch().count();
+    const Clock::time_point now = Clock::now();
+    state_.last_byte = now.time_since_epoch().count();
+    if (Holding()) {
+      if (held_.empty()) first_held_ = now;
+      held_.append(bytes);
+      const bool back = (now - first_held_ >= TDownloadThread::kReturnTime &&
+                         held_.size() >= TDownloadThread::kReturnBytes) ||
+                        held_.size() >= TDownloadThread::kHoldLimit;
+      if (!back) return true;
+      if (!CreateFile()) return false;
+      const std::string held = std::move(held_);
+      held_.clear();
+      return Write(held);
+    }
+    if (now >= next_check_) {
+      next_check_ = now + TDownloadThread::kFileCheckInterval;
+      if (!file_.StillAtPath() && !FollowFile()) return false;
+    }
+    return Write(bytes);
+  }
+
+  bool Answered() const { return answered_; }  // the GET's status was 200 (Made: any 2xx)
+  bool Holding() const { return create_ == Create::OnReturn && !file_.IsOpen(); }
+  int CreateError() const { return create_error_; }  // errno, or 0
+  int WriteError() const { return write_error_; }    // errno, or 0
+  const std::string& FailedPath() const { return failed_path_; }  // what could not be created
+  const std::string& Path() const { return file_.Path(); }
+
+ private:
+  bool Write(std::string_view bytes) {
     if (file_.Write(bytes)) {
       state_.bytes += bytes.size();
       return true;
@@ -144,28 +208,38 @@ class FileSink : public HttpStreamSink {
     return false;
   }
 
-  int CreateError() const { return create_error_; }  // errno, or 0
-  int WriteError() const { return write_error_; }    // errno, or 0
-  const std::string& Path() const { return file_.Path(); }
+  // The file went: a new one, named as a new recording, in the folder made again.
+  bool FollowFile() {
+    const std::string old = file_.Path();
+    std::error_code error;
+    const bool replaced = std::filesystem::exists(old, error);
+    file_ = RecordingFile();
+    std::filesystem::create_directories(job_.Folder, error);
+    start_ = LocalTimeNow();
+    if (!CreateFile()) return false;
+    if (job_.Failures)
+      job_.Failures->Report(std::string(replaced ? "録音ファイルが別のファイルに置き換えられました："
+                                                 : "録音ファイルが消されました：") +
+                            old + "。新しいファイルに録音を続けます：" + file_.Path());
+    return true;
+  }
 
- private:
+  const TRecordingJob& job_;
+  TDownloadThread::State& state_;
+  std::tm start_;
+  const Create create_;
   RecordingFile file_;
-  std::function<std::string(int)> name_for_;
-  bool create_on_200_;
+  Clock::time_point next_check_{};
+  std::string held_;
+  Clock::time_point first_held_{};
+  bool answered_ = false;
   bool accepted_ = true;
   int create_error_ = 0;
   int write_error_ = 0;
-  TDownloadThread::State& state_;
+  std::string failed_path_;
 };
 
 bool RejectsHead(long status) { return status == 400 || status == 405 || status == 501; }
-
-std::tm LocalTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
 
 // "WHAT：PATH（REASON）" to the job's receiver.
 void ReportFailure(const TRecordingJob& job, std::string_view what, const std::string& path, int error) {
@@ -196,12 +270,12 @@ void ReportStartFailure(const TRecordingJob& job, bool first, const std::string&
 // Done otherwise (asked to stop, or the file failed).
 enum class Outcome { Done, Lost, Unreachable };
 
+// One try at the stream. The first records what the GET's 200 brings; a reconnect's try
+// makes its file only once the stream is back (FileSink::Create::OnReturn) and gives up at
+// `give_up_at` while it is not.
 Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state,
-               bool first) {
+               bool first, std::chrono::steady_clock::time_point give_up_at) {
   const std::tm start = LocalTimeNow();
-  std::function<std::string(int)> name_for = [&job, start](int copy) {
-    return RecordingFileName(job.Folder, job.BaseName, start, job.Extension, copy);
-  };
   if (job.CreateFolder) {
     // A folder that cannot be made shows below as a file that cannot be created.
     std::error_code ignored;
@@ -211,33 +285,35 @@ Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::Stat
   std::atomic<std::chrono::steady_clock::rep>& last_byte = state.last_byte;
   last_byte = std::chrono::steady_clock::now().time_since_epoch().count();
   bool stalled = false;
-  const std::function<bool()> cancelled = [&state, &job, &last_byte, &stalled] {
+  bool gave_up = false;
+  const FileSink* receiving = nullptr;  // the GET's sink while it runs
+  const std::function<bool()> cancelled = [&] {
     if (state.stop.load()) return true;
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
     const std::chrono::steady_clock::duration quiet =
-        std::chrono::steady_clock::now().time_since_epoch() -
-        std::chrono::steady_clock::duration(last_byte.load());
+        now.time_since_epoch() - std::chrono::steady_clock::duration(last_byte.load());
     if (quiet >= job.StallTimeout) stalled = true;
-    return stalled;
+    if (now >= give_up_at && (receiving == nullptr || receiving->Holding())) gave_up = true;
+    return stalled || gave_up;
   };
   const std::optional<long> head = http.Head(job.Url, cancelled);
   if (!head) {
     if (stalled) ReportStall(job, job.Url);
     return state.stop ? Outcome::Done : Outcome::Unreachable;
   }
-  RecordingFile file;
   const bool head_rejected = RejectsHead(*head);
   if (*head != 200 && !head_rejected) {
     ReportStartFailure(job, first, HttpErrorText(CURLE_OK, *head));
     return Outcome::Unreachable;
   }
-  if (!head_rejected && !file.Create(name_for)) {
-    const int error = errno;
-    ReportFailure(job, "録音ファイルを作成できません", name_for(1), error);
+  using Create = FileSink::Create;
+  FileSink sink(job, state, start, !first ? Create::OnReturn : head_rejected ? Create::On200 : Create::Made);
+  if (first && !head_rejected && !sink.CreateFile()) {
+    ReportFailure(job, "録音ファイルを作成できません", sink.FailedPath(), sink.CreateError());
     return Outcome::Done;
   }
-  if (!head_rejected) SetPath(state, file.Path());
-  FileSink sink(std::move(file), name_for, head_rejected, state);
   std::string get_failure;
+  receiving = &sink;
   try {
     http.GetStreamed(job.Url, sink, cancelled);
   } catch (const HttpError& error) {
@@ -245,8 +321,9 @@ Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::Stat
     // what arrived.
     get_failure = HttpErrorText(error);
   }
+  receiving = nullptr;
   if (sink.CreateError() != 0) {
-    ReportFailure(job, "録音ファイルを作成できません", name_for(1), sink.CreateError());
+    ReportFailure(job, "録音ファイルを作成できません", sink.FailedPath(), sink.CreateError());
     return Outcome::Done;
   }
   if (sink.WriteError() != 0) {
@@ -255,17 +332,23 @@ Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::Stat
   }
   if (stalled) ReportStall(job, sink.Path().empty() ? job.Url : sink.Path());
   if (state.stop) return Outcome::Done;
-  if (!sink.Path().empty()) return Outcome::Lost;
-  // No file: the GET's status was not 200.
-  if (!stalled)
-    ReportStartFailure(job, first, get_failure.empty() ? HttpErrorText(CURLE_OK, 0) : get_failure);
+  if (first ? sink.Answered() : !sink.Path().empty()) {
+    return Outcome::Lost;
+  }
+  // Nothing recorded: the GET's status was not 200, or a reconnect's stream did not stay.
+  if (!stalled && !gave_up) {
+    std::string why = get_failure.empty() ? HttpErrorText(CURLE_OK, 0) : get_failure;
+    if (!first && sink.Answered()) why = "ストリームが続きません";
+    ReportStartFailure(job, first, why);
+  }
   return Outcome::Unreachable;
 }
 
 Outcome RecordOnce(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state,
-                   bool first) {
+                   bool first,
+                   std::chrono::steady_clock::time_point give_up_at = std::chrono::steady_clock::time_point::max()) {
   try {
-    return Record(job, http, state, first);
+    return Record(job, http, state, first, give_up_at);
   } catch (const HttpError& error) {
     // No connection or no answer to the HEAD; or the GET failed, and the file keeps what
     // arrived.
@@ -275,21 +358,32 @@ Outcome RecordOnce(const TRecordingJob& job, HttpClient& http, TDownloadThread::
   }
 }
 
+// "録音を終えました（N 秒のうちにストリームが戻りません）：URL".
+void ReportGaveUp(const TRecordingJob& job) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(job.ReconnectBudget).count();
+  const std::string why = std::to_string(seconds) + " 秒のうちにストリームが戻りません";
+  if (job.Failures) job.Failures->Report("録音を終えました（" + why + "）：" + job.Url);
+}
+
 // With the job's Reconnect: while the stream is lost, tries again on the reconnect schedule
 // (a new file each time it comes back, since a server replays recent audio to a new
-// listener) until the budget from the last loss is spent or the recording is asked to end.
+// listener) until the budget from the last loss is spent, which is said, or the recording is
+// asked to end. Only a stream that is back (TDownloadThread::kReturnTime) counts as a return.
 void RecordAgain(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state) {
   TReconnectSchedule schedule(job.ReconnectBudget, std::random_device{}());
   schedule.Begin(std::chrono::steady_clock::now());
   for (;;) {
     const std::optional<std::chrono::steady_clock::time_point> next =
         schedule.Next(std::chrono::steady_clock::now());
-    if (!next) return;
+    if (!next) {
+      ReportGaveUp(job);
+      return;
+    }
     while (std::chrono::steady_clock::now() < *next) {
       if (state.stop) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the stop request's latency
     }
-    const Outcome outcome = RecordOnce(job, http, state, false);
+    const Outcome outcome = RecordOnce(job, http, state, false, schedule.End());
     if (outcome == Outcome::Done) return;
     if (outcome == Outcome::Lost) schedule.Begin(std::chrono::steady_clock::now());
   }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -27,8 +28,9 @@ struct TRecordingJob {
   // A recording that receives no byte for this long ends, keeps its file and says so.
   std::chrono::milliseconds StallTimeout = std::chrono::seconds(60);
   // Settings.ini [Recording] Reconnect=1: a stream that ends, fails or stalls is tried again
-  // on the player's schedule for ReconnectBudget after each loss, and what comes back goes
-  // into a new file; the station counts as recording meanwhile.
+  // on the player's schedule for ReconnectBudget after each loss, and a stream that is back
+  // (TDownloadThread::kReturnTime) goes into a new file; the station counts as recording
+  // meanwhile. A spent budget ends the recording and is reported.
   bool Reconnect = false;
   std::chrono::milliseconds ReconnectBudget = std::chrono::minutes(3);
   // Started by a rule, not by the user's 録音: only such a recording may a rule stop.
@@ -47,7 +49,11 @@ struct TRecordingJob {
 // GET writes the body into it as it arrives. A HEAD answered 400, 405 or 501 (servers that reject the method, icecast among them) is followed
 // by the GET alone, which records, and creates the file, only when its status is 200. Any
 // other status records nothing. A file the recording created and wrote no byte to is
-// removed at its end; a file that cannot be created or written is reported. A stop request ends the transfer within about a second, also
+// removed at its end; a file that cannot be created or written is reported. A file that is
+// removed or replaced while it is written (its identity against its path's, checked every
+// kFileCheckInterval while bytes come) is reported and the recording goes on in a new file,
+// named as a new recording, in its folder made again. A GET answered with a status but 200
+// records nothing and is reported. A stop request ends the transfer within about a second, also
 // while the server sends nothing; so does a stall of the job's StallTimeout without a byte
 // (from the start, and after each byte), which is reported. Running is cleared last; then
 // Ended holds.
@@ -66,6 +72,16 @@ class TDownloadThread : public TStationRecorder {
   bool Ended() const;           // the work is over
   bool StopRequested() const;   // asked to end, maybe not ended yet
   bool Automatic() const { return automatic_; }  // TRecordingJob::Automatic
+
+  // A reconnect's stream is back once its bytes have come for kReturnTime and number at
+  // least kReturnBytes (a quarter of a second of 128 kb/s), or kHoldLimit came sooner. Until
+  // then they are held in memory and no file is made: a server that drops every listener
+  // after a moment leaves no scraps of a few bytes, and its tries spend the budget.
+  static constexpr std::chrono::seconds kReturnTime{3};
+  static constexpr std::size_t kReturnBytes = 4096;
+  static constexpr std::size_t kHoldLimit = 1 << 20;
+  // How often a recording compares its file with its path (one fstat and one stat).
+  static constexpr std::chrono::seconds kFileCheckInterval{1};
 
   // Waits until no recording thread of the process runs any more; false on time-out.
   // Shutdown uses it (after the station records have asked their recorders to end) so that

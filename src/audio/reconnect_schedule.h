@@ -30,6 +30,8 @@ class TReconnectSchedule {
   std::optional<Clock::time_point> Next(Clock::time_point now);
   // The number of the try that Next scheduled.
   int Attempt() const { return attempt_; }
+  // The budget's end: when the last try is made.
+  Clock::time_point End() const { return lost_ + budget_; }
 
  private:
   Duration budget_;
