@@ -33,6 +33,7 @@ def parse_arguments():
     parser.add_argument("--tavimo", required=True)
     parser.add_argument("--servers", required=True)
     parser.add_argument("--directory-server", required=True)
+    parser.add_argument("--screenshot", help="where the window is shot while the first station plays")
     return parser.parse_args()
 
 
@@ -165,6 +166,9 @@ def inner(arguments):
             print("%s: monitor RMS %.0f (before: %.0f), marks %r" % (name, level, run.quiet, marks))
             if "再生中" not in marks:
                 raise RuntimeError("the playing row is not marked: %r" % marks)
+            if arguments.screenshot and name == STATIONS[0][0]:
+                e2e.take_screenshot(arguments.screenshot)
+                e2e.check_screenshot(arguments.screenshot)
             play.queryAction().doAction(0)  # released: the stream stops
             e2e.wait_for(lambda: not checked(play), "再生 released")
             e2e.wait_for(lambda: monitor_level(pulse, 0.5) < 5, "silence after the stop")
