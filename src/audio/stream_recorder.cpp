@@ -36,7 +36,47 @@ std::shared_ptr<TDownloadThread> TStreamRecorder::StartRecording(TLadioClass& st
   job.Automatic = automatic;
   auto recorder = std::make_shared<TDownloadThread>(std::move(job));
   station.SetRecorder(recorder);
+  Keep(station, *recorder, automatic);
   return recorder;
+}
+
+void TStreamRecorder::Keep(const TLadioClass& station, const TDownloadThread& recording, bool automatic) {
+  Started started{0, std::string(station.FieldValue("NAM")), std::string(station.FieldValue("BIT")),
+                  automatic, recording.SharedState()};
+  std::lock_guard lock(started_mutex_);
+  started.Id = ++last_id_;
+  started_.push_back(std::move(started));
+  // The oldest ended ones go once more than kKeptEnded have ended.
+  std::size_t ended = 0;
+  for (const Started& kept : started_) ended += kept.State->ended ? 1 : 0;
+  for (auto it = started_.begin(); ended > kKeptEnded && it != started_.end();) {
+    if (it->State->ended) {
+      it = started_.erase(it);
+      --ended;
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::vector<TStreamRecorder::TRecording> TStreamRecorder::Recordings() const {
+  std::vector<TRecording> recordings;
+  std::lock_guard lock(started_mutex_);
+  recordings.reserve(started_.size());
+  for (const Started& kept : started_)
+    recordings.push_back({kept.Id, kept.Name, kept.Bit, kept.Automatic, TDownloadThread::ReadProgress(*kept.State)});
+  return recordings;
+}
+
+bool TStreamRecorder::StopRecording(std::uint64_t id) {
+  std::lock_guard lock(started_mutex_);
+  for (const Started& kept : started_) {
+    if (kept.Id != id) continue;
+    if (kept.State->ended) return false;
+    kept.State->stop = true;  // what TDownloadThread::RequestStop does
+    return true;
+  }
+  return false;
 }
 
 void TStreamRecorder::SetStallTimeout(std::chrono::milliseconds timeout) {

@@ -1,14 +1,19 @@
 // Starting and stopping stations' recordings, from the record button (UI thread) and from
-// the rules' actions (headline thread). Tested by tests/audio/stream_recorder_test.cpp.
+// the rules' actions (headline thread), and the list of this session's recordings. Tested by
+// tests/audio/stream_recorder_test.cpp and tests/app/recordings/recordings_dlg_test.cpp.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "audio/download_thread.h"
 #include "directory/station.h"
@@ -33,6 +38,22 @@ class TStreamRecorder {
   // Asks the station's recording to end, also one whose work has not begun; returns at once.
   void StopRecording(TLadioClass& station);
 
+  // A recording started here, running or ended, as the recordings window lists it.
+  struct TRecording {
+    std::uint64_t Id = 0;  // 1, 2, ... in the order of the starts
+    std::string Name;      // the station's NAM at the start, CP932
+    std::string Bit;       // its BIT (the bit rate it announces) at the start, CP932
+    bool Automatic = false;
+    TDownloadThread::Progress Progress;  // as it was when the list was read
+  };
+  // This session's recordings, the oldest first: every one that has not ended and the last
+  // kKeptEnded that have. Takes no lock a recording or a merge holds for long.
+  std::vector<TRecording> Recordings() const;
+  static constexpr std::size_t kKeptEnded = 200;
+  // Asks the recording `id` to end (also after its station dropped it); false when it is not
+  // listed or has ended.
+  bool StopRecording(std::uint64_t id);
+
   const std::string& RecordingFolder() const { return recording_folder_; }
 
   // The recordings started here whose work is not over (TDownloadThread::Active), those
@@ -53,6 +74,9 @@ class TStreamRecorder {
   void SetReconnect(bool reconnect);
 
  private:
+  // Lists a recording just started.
+  void Keep(const TLadioClass& station, const TDownloadThread& recording, bool automatic);
+
   std::string recording_folder_;
   std::mutex start_mutex_;  // makes the test for a present recorder and the new one a unit
   std::chrono::milliseconds stall_timeout_ = TRecordingJob{}.StallTimeout;  // guarded by start_mutex_
@@ -60,6 +84,16 @@ class TStreamRecorder {
   std::shared_ptr<TRecordingFailureReport> failures_ = std::make_shared<TRecordingFailureReport>();
   // Shared with the recordings, which count themselves out when their work ends.
   std::shared_ptr<std::atomic<int>> active_ = std::make_shared<std::atomic<int>>(0);
+
+  struct Started {
+    std::uint64_t Id;
+    std::string Name, Bit;
+    bool Automatic;
+    std::shared_ptr<TDownloadThread::State> State;  // outlives the recording's object
+  };
+  mutable std::mutex started_mutex_;  // guards started_ and last_id_; held for no I/O
+  std::deque<Started> started_;
+  std::uint64_t last_id_ = 0;
 };
 
 }  // namespace tavimo

@@ -540,7 +540,7 @@ void TForm1::ActionHistoryExecute() {
   HistoryDlg->activateWindow();
 }
 void TForm1::ActionRecordingsExecute() {
-  if (RecordingsDlg == nullptr) RecordingsDlg = new TRecordingsDlg(table_, session_.Recorder(), *table_tasks_, this);
+  if (RecordingsDlg == nullptr) RecordingsDlg = new TRecordingsDlg(session_.Recorder(), *table_tasks_, this);
   RecordingsDlg->show();
   RecordingsDlg->raise();
   RecordingsDlg->activateWindow();
