@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -144,6 +145,7 @@ void TForm1::FormCreate() {
   record_start_watch_ = new TRecordingStartWatch(this);
   session_.AttachWindow(*this);
   TrackBar1->setValue(session_.Player().Volume());
+  RestoreWindowState();
   Panel4->SetHomePage(QUrl(QString::fromStdString(session_.Options().TopPageUrl())));
   Panel4->Navigate(QStringLiteral("about:blank"));
   ListModel1->SetRowPainter(
@@ -175,12 +177,32 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::EndBegins() {
   ending_ = true;
+  SaveWindowState();
   for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4}) timer->stop();
   setEnabled(false);  // screen readers' actions too
   TrayIcon1->hide();
 }
 
 void TForm1::RepaintList() { ListModel1->Repaint(); }
+
+TWindowParts TForm1::WindowParts() {
+  return {*this, *Splitter1, *Splitter3, *ListView1, *Panel4, session_.Player(), *XYGraph1->Timer3(),
+          sort_column_, sort_direction_};
+}
+
+void TForm1::RestoreWindowState() {
+  std::string error;
+  window_state_ = TWindowState::Read(WindowStateFileName(session_.Folders().ProgramFolder), error);
+  if (!error.empty()) std::fprintf(stderr, "tavimo: %s\n", error.c_str());
+  window_state_.Apply(WindowParts());
+}
+
+void TForm1::SaveWindowState() {
+  TWindowState state = TWindowState::Capture(WindowParts());
+  state.KeepHiddenFrom(window_state_);
+  const std::string error = state.Write(WindowStateFileName(session_.Folders().ProgramFolder));
+  if (!error.empty()) std::fprintf(stderr, "tavimo: %s\n", error.c_str());
+}
 
 // --- synchronized steps
 

@@ -29,6 +29,7 @@
 
 #include "app/browser/browser_pane.h"
 #include "app/window/main_actions.h"
+#include "app/window/window_state.h"
 #include "app/session.h"
 #include "app/session_window.h"
 #include "audio/qt/record_button.h"
@@ -147,6 +148,10 @@ class TForm1 : public QMainWindow, public TSessionWindow {
   void ShowSortedRows();
   void SelectRow(int row, bool into_sight = true);  // highlighted, current and in sight
   void CreateComponents();  // form1_layout.cpp
+  // window.ini: read and applied once the layout is built, written when the end begins.
+  TWindowParts WindowParts();
+  void RestoreWindowState();
+  void SaveWindowState();
   void ConnectComponents();
   void FormCreate();
   void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
@@ -174,6 +179,7 @@ class TForm1 : public QMainWindow, public TSessionWindow {
   std::uint64_t marks_recording_changes_ = ~std::uint64_t{0};
   std::uint64_t marks_table_changes_ = ~std::uint64_t{0};
   TScrollAnchor scroll_anchor_;  // the list's place when a merge hid its rows
+  TWindowState window_state_;    // as read at the start
 
   // --- components; every one is a child of the window
   std::unique_ptr<TMainActions> Actions;  // its QActions are children of the window

@@ -3,6 +3,7 @@
 // timers and the tray icon.
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/window/form1.h"
 #include "app/window/icons.h"
@@ -54,6 +55,7 @@ TStationListView* MakeStationList(QWidget* parent) {
   list->horizontalHeader()->setSortIndicatorShown(false);
   list->horizontalHeader()->setHighlightSections(false);
   list->horizontalHeader()->setStretchLastSection(false);
+  list->horizontalHeader()->setSectionsMovable(true);  // the order is remembered
   // The selection stays visible while the list does not have the focus.
   QPalette palette = list->palette();
   palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
@@ -95,8 +97,10 @@ void TForm1::CreateComponents() {
   ListDelegate = new TStationDelegate(ListView1);
   ListView1->setModel(ListModel1);
   ListView1->setItemDelegate(ListDelegate);
+  // Wide enough for the header's caption in the program's font.
   for (int column = 0; column < kColumnCount; ++column)
-    ListView1->setColumnWidth(column, ColumnInfo(static_cast<Column>(column)).Width);
+    ListView1->setColumnWidth(column, std::max(ColumnInfo(static_cast<Column>(column)).Width,
+                                               ListView1->horizontalHeader()->sectionSizeHint(column)));
   Panel4 = new TBrowserPane(Splitter3);
   Splitter3->setStretchFactor(0, 1);
   Splitter3->setStretchFactor(1, 0);
