@@ -66,7 +66,7 @@ class RecordingFile {
       if (fd_ >= 0) {
         path_ = std::move(path);
         created_ = true;
-        wrote_ = false;
+        written_ = 0;
         return true;
       }
       if (errno != EEXIST) return false;
@@ -75,6 +75,13 @@ class RecordingFile {
   }
   const std::string& Path() const { return path_; }
   bool IsOpen() const { return fd_ >= 0; }
+  std::uint64_t Written() const { return written_; }
+  // Closed and, when it is still at its path, removed.
+  void Drop() {
+    drop_ = true;
+    Close();
+    drop_ = false;
+  }
   // Whether the path still names the open file: false once the file was removed (its folder
   // with it) or another file took the path. A path that cannot be looked at counts as still.
   bool StillAtPath() const {
@@ -88,7 +95,7 @@ class RecordingFile {
       const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) return false;
-      wrote_ = true;
+      written_ += static_cast<std::uint64_t>(written);
       bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
@@ -99,13 +106,13 @@ class RecordingFile {
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
     created_ = std::exchange(other.created_, false);
-    wrote_ = std::exchange(other.wrote_, false);
+    written_ = std::exchange(other.written_, 0);
   }
   static constexpr int kMaxCopies = 10000;
 
   void Close() {
     if (fd_ < 0) return;
-    const bool remove = created_ && !wrote_ && StillAtPath();
+    const bool remove = created_ && (written_ == 0 || drop_) && StillAtPath();
     ::close(fd_);
     fd_ = -1;
     if (remove) ::unlink(path_.c_str());
@@ -115,18 +122,13 @@ class RecordingFile {
   int fd_ = -1;
   std::string path_;
   bool created_ = false;  // by this object, not found there
-  bool wrote_ = false;    // at least one byte
+  std::uint64_t written_ = 0;
+  bool drop_ = false;  // removed at the close however much it holds
 };
 
 void SetPath(TDownloadThread::State& state, const std::string& path) {
   std::lock_guard lock(state.path_mutex);
   state.path = path;
-}
-
-// Why the current try failed, for the recordings window; empty: it has not.
-void SetFailure(TDownloadThread::State& state, std::string why) {
-  std::lock_guard lock(state.path_mutex);
-  state.failure = std::move(why);
 }
 
 std::tm LocalTimeNow() {
@@ -198,6 +200,12 @@ class FileSink : public HttpStreamSink {
   }
 
   bool Answered() const { return answered_; }  // the GET's status was 200 (Made: any 2xx)
+  // A file under kReturnBytes goes (the recording will go on in another): no scraps.
+  void DropScrap() {
+    if (!file_.IsOpen() || file_.Written() >= TDownloadThread::kReturnBytes) return;
+    file_.Drop();
+    SetPath(state_, {});
+  }
   bool Holding() const { return create_ == Create::OnReturn && !file_.IsOpen(); }
   int CreateError() const { return create_error_; }  // errno, or 0
   int WriteError() const { return write_error_; }    // errno, or 0
@@ -247,33 +255,27 @@ class FileSink : public HttpStreamSink {
 
 bool RejectsHead(long status) { return status == 400 || status == 405 || status == 501; }
 
-// "WHAT：PATH（REASON）" to the job's receiver; "WHAT（REASON）" is the state's failure.
-void ReportFailure(const TRecordingJob& job, TDownloadThread::State& state, std::string_view what,
-                   const std::string& path, int error) {
-  const std::string reason = std::error_code(error, std::generic_category()).message();
-  SetFailure(state, std::string(what) + "（" + reason + "）");
+// "WHAT：PATH（REASON）" to the job's receiver.
+void ReportFailure(const TRecordingJob& job, std::string_view what, const std::string& path, int error) {
   if (!job.Failures) return;
   std::string message(what);
   message += "：";
   message += path;
   message += "（";
-  message += reason;
+  message += std::error_code(error, std::generic_category()).message();
   message += "）";
   job.Failures->Report(std::move(message));
 }
 
 // "録音を終えました（N 秒間データが届きません）：WHERE".
-void ReportStall(const TRecordingJob& job, TDownloadThread::State& state, const std::string& where) {
+void ReportStall(const TRecordingJob& job, const std::string& where) {
+  if (!job.Failures) return;
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(job.StallTimeout).count();
-  const std::string why = std::to_string(seconds) + " 秒間データが届きません";
-  SetFailure(state, why);
-  if (job.Failures) job.Failures->Report("録音を終えました（" + why + "）：" + where);
+  job.Failures->Report("録音を終えました（" + std::to_string(seconds) + " 秒間データが届きません）：" + where);
 }
 
 // "録音を始められません（WHY）：URL", the first time only: a reconnect that fails says nothing.
-void ReportStartFailure(const TRecordingJob& job, TDownloadThread::State& state, bool first,
-                        const std::string& why) {
-  SetFailure(state, why);
+void ReportStartFailure(const TRecordingJob& job, bool first, const std::string& why) {
   if (job.Failures && first) job.Failures->Report(RecordingStartFailureText(job.Url, why));
 }
 
@@ -310,18 +312,18 @@ Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::Stat
   };
   const std::optional<long> head = http.Head(job.Url, cancelled);
   if (!head) {
-    if (stalled) ReportStall(job, state, job.Url);
+    if (stalled) ReportStall(job, job.Url);
     return state.stop ? Outcome::Done : Outcome::Unreachable;
   }
   const bool head_rejected = RejectsHead(*head);
   if (*head != 200 && !head_rejected) {
-    ReportStartFailure(job, state, first, HttpErrorText(CURLE_OK, *head));
+    ReportStartFailure(job, first, HttpErrorText(CURLE_OK, *head));
     return Outcome::Unreachable;
   }
   using Create = FileSink::Create;
   FileSink sink(job, state, start, !first ? Create::OnReturn : head_rejected ? Create::On200 : Create::Made);
   if (first && !head_rejected && !sink.CreateFile()) {
-    ReportFailure(job, state, "録音ファイルを作成できません", sink.FailedPath(), sink.CreateError());
+    ReportFailure(job, "録音ファイルを作成できません", sink.FailedPath(), sink.CreateError());
     return Outcome::Done;
   }
   std::string get_failure;
@@ -335,25 +337,24 @@ Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::Stat
   }
   receiving = nullptr;
   if (sink.CreateError() != 0) {
-    ReportFailure(job, state, "録音ファイルを作成できません", sink.FailedPath(), sink.CreateError());
+    ReportFailure(job, "録音ファイルを作成できません", sink.FailedPath(), sink.CreateError());
     return Outcome::Done;
   }
   if (sink.WriteError() != 0) {
-    ReportFailure(job, state, "録音ファイルに書き込めません", sink.Path(), sink.WriteError());
+    ReportFailure(job, "録音ファイルに書き込めません", sink.Path(), sink.WriteError());
     return Outcome::Done;
   }
-  if (stalled) ReportStall(job, state, sink.Path().empty() ? job.Url : sink.Path());
+  if (stalled) ReportStall(job, sink.Path().empty() ? job.Url : sink.Path());
   if (state.stop) return Outcome::Done;
   if (first ? sink.Answered() : !sink.Path().empty()) {
-    // A stream that failed, not one that ended, is a failed recording.
-    if (!stalled && !get_failure.empty()) SetFailure(state, get_failure);
+    if (job.Reconnect) sink.DropScrap();
     return Outcome::Lost;
   }
   // Nothing recorded: the GET's status was not 200, or a reconnect's stream did not stay.
   if (!stalled && !gave_up) {
     std::string why = get_failure.empty() ? HttpErrorText(CURLE_OK, 0) : get_failure;
     if (!first && sink.Answered()) why = "ストリームが続きません";
-    ReportStartFailure(job, state, first, why);
+    ReportStartFailure(job, first, why);
   }
   return Outcome::Unreachable;
 }
@@ -361,23 +362,21 @@ Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::Stat
 Outcome RecordOnce(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state,
                    bool first,
                    std::chrono::steady_clock::time_point give_up_at = std::chrono::steady_clock::time_point::max()) {
-  SetFailure(state, {});
   try {
     return Record(job, http, state, first, give_up_at);
   } catch (const HttpError& error) {
     // No connection or no answer to the HEAD; or the GET failed, and the file keeps what
     // arrived.
     if (state.stop) return Outcome::Done;
-    ReportStartFailure(job, state, first, HttpErrorText(error));
+    ReportStartFailure(job, first, HttpErrorText(error));
     return Outcome::Unreachable;
   }
 }
 
 // "録音を終えました（N 秒のうちにストリームが戻りません）：URL".
-void ReportGaveUp(const TRecordingJob& job, TDownloadThread::State& state) {
+void ReportGaveUp(const TRecordingJob& job) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(job.ReconnectBudget).count();
   const std::string why = std::to_string(seconds) + " 秒のうちにストリームが戻りません";
-  SetFailure(state, why);
   if (job.Failures) job.Failures->Report("録音を終えました（" + why + "）：" + job.Url);
 }
 
@@ -392,7 +391,7 @@ void RecordAgain(const TRecordingJob& job, HttpClient& http, TDownloadThread::St
     const std::optional<std::chrono::steady_clock::time_point> next =
         schedule.Next(std::chrono::steady_clock::now());
     if (!next) {
-      ReportGaveUp(job, state);
+      ReportGaveUp(job);
       return;
     }
     while (std::chrono::steady_clock::now() < *next) {
@@ -413,17 +412,9 @@ void Work(TRecordingJob job, HttpClient http, std::shared_ptr<TDownloadThread::S
       RecordAgain(job, http, *state);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "tavimo: the recording of %s failed: %s\n", job.Url.c_str(), failure.what());
-    SetFailure(*state, failure.what());
   } catch (...) {
     std::fprintf(stderr, "tavimo: the recording of %s failed\n", job.Url.c_str());
-    SetFailure(*state, "原因不明のエラー");
   }
-  {
-    std::lock_guard lock(state->path_mutex);
-    using Result = TDownloadThread::Result;
-    state->result = state->stop ? Result::Stopped : state->failure.empty() ? Result::Completed : Result::Failed;
-  }
-  state->finished = std::chrono::steady_clock::now().time_since_epoch().count();
   state->running = false;
   state->ended = true;
   if (job.ActiveCount) --*job.ActiveCount;
@@ -473,25 +464,16 @@ bool TDownloadThread::Ended() const { return state_->ended; }
 
 bool TDownloadThread::StopRequested() const { return state_->stop; }
 
-TDownloadThread::Progress TDownloadThread::ReadProgress(const State& state) {
+TDownloadThread::Progress TDownloadThread::ReadProgress() const {
   Progress progress;
-  // ended first: what it guards was written before it.
-  progress.Ended = state.ended;
-  progress.StopRequested = state.stop;
   {
-    std::lock_guard lock(state.path_mutex);
-    progress.Path = state.path;
-    if (progress.Ended) progress.Failure = state.failure;
+    std::lock_guard lock(state_->path_mutex);
+    progress.Path = state_->path;
   }
-  progress.Bytes = state.bytes;
-  progress.Started = state.started;
+  progress.Bytes = state_->bytes;
+  progress.Started = state_->started;
   progress.LastByte = std::chrono::steady_clock::time_point(
-      std::chrono::steady_clock::duration(state.last_byte.load()));
-  if (progress.Ended) {
-    progress.Outcome = state.result;
-    progress.Finished = std::chrono::steady_clock::time_point(
-        std::chrono::steady_clock::duration(state.finished.load()));
-  }
+      std::chrono::steady_clock::duration(state_->last_byte.load()));
   return progress;
 }
 

@@ -111,19 +111,22 @@ TEST(RecordingReconnectTest, AGetAnsweredWithAnErrorRecordsNothingAndSaysSo) {
 }
 
 // After a loss, tries that never bring the stream back for TDownloadThread::kReturnTime make
-// no file and end when the budget is spent, which is said; a stream that comes back for
-// longer goes into new files, none of them a scrap.
+// no file and end when the budget is spent, which is said; a first file under
+// TDownloadThread::kReturnBytes goes too. A stream that comes back for longer goes into new
+// files, none of them a scrap.
 TEST(RecordingReconnectTest, OnlyAStreamThatIsBackForSecondsCountsAsAReturn) {
   struct Case {
     const char* name;
     std::chrono::milliseconds drop_after;  // of every listener; 0: only when asked
     int get_status_after_loss;
     bool comes_back;
+    std::size_t first_files;  // what the first try leaves
   };
   const Case cases[] = {
-      {"GET 503 after the loss", 0ms, 503, false},
-      {"dropped after 0.5 s", 500ms, 0, false},
-      {"dropped after 4.5 s", 4500ms, 0, true},
+      {"GET 503 after the loss", 0ms, 503, false, 1},
+      {"dropped after 0.5 s", 500ms, 0, false, 1},
+      {"dropped after 0.1 s, a scrap", 100ms, 0, false, 0},
+      {"dropped after 4.5 s", 4500ms, 0, true, 1},
   };
   constexpr auto kBudget = 7s;
   for (const Case& c : cases) {
@@ -142,7 +145,13 @@ TEST(RecordingReconnectTest, OnlyAStreamThatIsBackForSecondsCountsAsAReturn) {
     job.Reconnect = true;
     job.ReconnectBudget = kBudget;
     TDownloadThread recording(job);
-    ASSERT_TRUE(WaitUntil([&] { return FilesWithData(rec) == 1; }, kBound));
+    if (c.first_files == 1) {
+      ASSERT_TRUE(WaitUntil([&] {
+        const auto files = FilesIn(rec);
+        std::error_code error;
+        return files.size() == 1 && std::filesystem::file_size(files[0], error) >= TDownloadThread::kReturnBytes;
+      }, kBound));
+    }
     if (c.get_status_after_loss != 0) {
       server.AnswerGets(c.get_status_after_loss);
       server.DropListeners();
@@ -162,7 +171,7 @@ TEST(RecordingReconnectTest, OnlyAStreamThatIsBackForSecondsCountsAsAReturn) {
     // The first HEAD and GET, then a HEAD and a GET for each of the few tries the budget holds.
     EXPECT_GE(server.Requests(), 2 + 2 * 2);
     EXPECT_LE(server.Requests(), 2 + 2 * 5);
-    EXPECT_EQ(FilesIn(rec).size(), 1u);
+    EXPECT_EQ(FilesIn(rec).size(), c.first_files);
     ASSERT_EQ(said.All().size(), 1u);
     EXPECT_EQ(said.All()[0], "録音を終えました（7 秒のうちにストリームが戻りません）：" + server.Url());
   }
