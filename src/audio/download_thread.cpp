@@ -131,6 +131,12 @@ void SetPath(TDownloadThread::State& state, const std::string& path) {
   state.path = path;
 }
 
+// Why the current try failed, for the recordings window; empty: it has not.
+void SetFailure(TDownloadThread::State& state, std::string why) {
+  std::lock_guard lock(state.path_mutex);
+  state.failure = std::move(why);
+}
+
 std::tm LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -255,27 +261,33 @@ class FileSink : public HttpStreamSink {
 
 bool RejectsHead(long status) { return status == 400 || status == 405 || status == 501; }
 
-// "WHAT：PATH（REASON）" to the job's receiver.
-void ReportFailure(const TRecordingJob& job, std::string_view what, const std::string& path, int error) {
+// "WHAT：PATH（REASON）" to the job's receiver; "WHAT（REASON）" is the state's failure.
+void ReportFailure(const TRecordingJob& job, TDownloadThread::State& state, std::string_view what,
+                   const std::string& path, int error) {
+  const std::string reason = std::error_code(error, std::generic_category()).message();
+  SetFailure(state, std::string(what) + "（" + reason + "）");
   if (!job.Failures) return;
   std::string message(what);
   message += "：";
   message += path;
   message += "（";
-  message += std::error_code(error, std::generic_category()).message();
+  message += reason;
   message += "）";
   job.Failures->Report(std::move(message));
 }
 
 // "録音を終えました（N 秒間データが届きません）：WHERE".
-void ReportStall(const TRecordingJob& job, const std::string& where) {
-  if (!job.Failures) return;
+void ReportStall(const TRecordingJob& job, TDownloadThread::State& state, const std::string& where) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(job.StallTimeout).count();
-  job.Failures->Report("録音を終えました（" + std::to_string(seconds) + " 秒間データが届きません）：" + where);
+  const std::string why = std::to_string(seconds) + " 秒間データが届きません";
+  SetFailure(state, why);
+  if (job.Failures) job.Failures->Report("録音を終えました（" + why + "）：" + where);
 }
 
 // "録音を始められません（WHY）：URL", the first time only: a reconnect that fails says nothing.
-void ReportStartFailure(const TRecordingJob& job, bool first, const std::string& why) {
+void ReportStartFailure(const TRecordingJob& job, TDownloadThread::State& state, bool first,
+                        const std::string& why) {
+  SetFailure(state, why);
   if (job.Failures && first) job.Failures->Report(RecordingStartFailureText(job.Url, why));
 }
 
@@ -312,18 +324,18 @@ Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::Stat
   };
   const std::optional<long> head = http.Head(job.Url, cancelled);
   if (!head) {
-    if (stalled) ReportStall(job, job.Url);
+    if (stalled) ReportStall(job, state, job.Url);
     return state.stop ? Outcome::Done : Outcome::Unreachable;
   }
   const bool head_rejected = RejectsHead(*head);
   if (*head != 200 && !head_rejected) {
-    ReportStartFailure(job, first, HttpErrorText(CURLE_OK, *head));
+    ReportStartFailure(job, state, first, HttpErrorText(CURLE_OK, *head));
     return Outcome::Unreachable;
   }
   using Create = FileSink::Create;
   FileSink sink(job, state, start, !first ? Create::OnReturn : head_rejected ? Create::On200 : Create::Made);
   if (first && !head_rejected && !sink.CreateFile()) {
-    ReportFailure(job, "録音ファイルを作成できません", sink.FailedPath(), sink.CreateError());
+    ReportFailure(job, state, "録音ファイルを作成できません", sink.FailedPath(), sink.CreateError());
     return Outcome::Done;
   }
   std::string get_failure;
@@ -337,24 +349,26 @@ Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::Stat
   }
   receiving = nullptr;
   if (sink.CreateError() != 0) {
-    ReportFailure(job, "録音ファイルを作成できません", sink.FailedPath(), sink.CreateError());
+    ReportFailure(job, state, "録音ファイルを作成できません", sink.FailedPath(), sink.CreateError());
     return Outcome::Done;
   }
   if (sink.WriteError() != 0) {
-    ReportFailure(job, "録音ファイルに書き込めません", sink.Path(), sink.WriteError());
+    ReportFailure(job, state, "録音ファイルに書き込めません", sink.Path(), sink.WriteError());
     return Outcome::Done;
   }
-  if (stalled) ReportStall(job, sink.Path().empty() ? job.Url : sink.Path());
+  if (stalled) ReportStall(job, state, sink.Path().empty() ? job.Url : sink.Path());
   if (state.stop) return Outcome::Done;
   if (first ? sink.Answered() : !sink.Path().empty()) {
     if (job.Reconnect) sink.DropScrap();
+    // A stream that failed, not one that ended, is a failed recording.
+    if (!stalled && !get_failure.empty()) SetFailure(state, get_failure);
     return Outcome::Lost;
   }
   // Nothing recorded: the GET's status was not 200, or a reconnect's stream did not stay.
   if (!stalled && !gave_up) {
     std::string why = get_failure.empty() ? HttpErrorText(CURLE_OK, 0) : get_failure;
     if (!first && sink.Answered()) why = "ストリームが続きません";
-    ReportStartFailure(job, first, why);
+    ReportStartFailure(job, state, first, why);
   }
   return Outcome::Unreachable;
 }
@@ -362,21 +376,23 @@ Outcome Record(const TRecordingJob& job, HttpClient& http, TDownloadThread::Stat
 Outcome RecordOnce(const TRecordingJob& job, HttpClient& http, TDownloadThread::State& state,
                    bool first,
                    std::chrono::steady_clock::time_point give_up_at = std::chrono::steady_clock::time_point::max()) {
+  SetFailure(state, {});
   try {
     return Record(job, http, state, first, give_up_at);
   } catch (const HttpError& error) {
     // No connection or no answer to the HEAD; or the GET failed, and the file keeps what
     // arrived.
     if (state.stop) return Outcome::Done;
-    ReportStartFailure(job, first, HttpErrorText(error));
+    ReportStartFailure(job, state, first, HttpErrorText(error));
     return Outcome::Unreachable;
   }
 }
 
 // "録音を終えました（N 秒のうちにストリームが戻りません）：URL".
-void ReportGaveUp(const TRecordingJob& job) {
+void ReportGaveUp(const TRecordingJob& job, TDownloadThread::State& state) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(job.ReconnectBudget).count();
   const std::string why = std::to_string(seconds) + " 秒のうちにストリームが戻りません";
+  SetFailure(state, why);
   if (job.Failures) job.Failures->Report("録音を終えました（" + why + "）：" + job.Url);
 }
 
@@ -391,7 +407,7 @@ void RecordAgain(const TRecordingJob& job, HttpClient& http, TDownloadThread::St
     const std::optional<std::chrono::steady_clock::time_point> next =
         schedule.Next(std::chrono::steady_clock::now());
     if (!next) {
-      ReportGaveUp(job);
+      ReportGaveUp(job, state);
       return;
     }
     while (std::chrono::steady_clock::now() < *next) {
@@ -412,9 +428,17 @@ void Work(TRecordingJob job, HttpClient http, std::shared_ptr<TDownloadThread::S
       RecordAgain(job, http, *state);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "tavimo: the recording of %s failed: %s\n", job.Url.c_str(), failure.what());
+    SetFailure(*state, failure.what());
   } catch (...) {
     std::fprintf(stderr, "tavimo: the recording of %s failed\n", job.Url.c_str());
+    SetFailure(*state, "原因不明のエラー");
   }
+  {
+    std::lock_guard lock(state->path_mutex);
+    using Result = TDownloadThread::Result;
+    state->result = state->stop ? Result::Stopped : state->failure.empty() ? Result::Completed : Result::Failed;
+  }
+  state->finished = std::chrono::steady_clock::now().time_since_epoch().count();
   state->running = false;
   state->ended = true;
   if (job.ActiveCount) --*job.ActiveCount;
@@ -464,16 +488,25 @@ bool TDownloadThread::Ended() const { return state_->ended; }
 
 bool TDownloadThread::StopRequested() const { return state_->stop; }
 
-TDownloadThread::Progress TDownloadThread::ReadProgress() const {
+TDownloadThread::Progress TDownloadThread::ReadProgress(const State& state) {
   Progress progress;
+  // ended first: what it guards was written before it.
+  progress.Ended = state.ended;
+  progress.StopRequested = state.stop;
   {
-    std::lock_guard lock(state_->path_mutex);
-    progress.Path = state_->path;
+    std::lock_guard lock(state.path_mutex);
+    progress.Path = state.path;
+    if (progress.Ended) progress.Failure = state.failure;
   }
-  progress.Bytes = state_->bytes;
-  progress.Started = state_->started;
+  progress.Bytes = state.bytes;
+  progress.Started = state.started;
   progress.LastByte = std::chrono::steady_clock::time_point(
-      std::chrono::steady_clock::duration(state_->last_byte.load()));
+      std::chrono::steady_clock::duration(state.last_byte.load()));
+  if (progress.Ended) {
+    progress.Outcome = state.result;
+    progress.Finished = std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(state.finished.load()));
+  }
   return progress;
 }
 

@@ -90,13 +90,24 @@ class TDownloadThread : public TStationRecorder {
   // no recording outlives the HTTP library; tests use it to end clean.
   static bool WaitForAllThreads(std::chrono::milliseconds timeout);
 
+  // How an ended recording went: its stream ended (Completed), it was asked to end
+  // (Stopped: the user, a rule, its station leaving, the end), or it failed (Failed, with
+  // the reason in Progress::Failure).
+  enum class Result { Completed, Stopped, Failed };
+
   // What a recording has done so far, for the recordings window.
   struct Progress {
     std::string Path;  // UTF-8; empty until the file exists
     std::uint64_t Bytes = 0;
     std::chrono::steady_clock::time_point Started, LastByte;  // LastByte: Started before any
+    bool StopRequested = false;
+    bool Ended = false;
+    // Once Ended: the result, when the work ended, and why it failed (Japanese, UTF-8).
+    Result Outcome = Result::Completed;
+    std::chrono::steady_clock::time_point Finished;
+    std::string Failure;
   };
-  Progress ReadProgress() const;
+  Progress ReadProgress() const { return ReadProgress(*state_); }
 
   struct State {
     std::atomic<bool> running{false};
@@ -105,9 +116,16 @@ class TDownloadThread : public TStationRecorder {
     std::atomic<std::uint64_t> bytes{0};
     const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::atomic<std::chrono::steady_clock::rep> last_byte{started.time_since_epoch().count()};
-    mutable std::mutex path_mutex;  // guards path
+    std::atomic<Result> result{Result::Completed};               // set before ended
+    std::atomic<std::chrono::steady_clock::rep> finished{0};     // set before ended
+    mutable std::mutex path_mutex;  // guards path and failure
     std::string path;
+    std::string failure;  // why the last try failed; empty when it did not
   };
+  // The state outlives this object (the thread holds it too): the recorder keeps it to list
+  // a recording after its station dropped it.
+  std::shared_ptr<State> SharedState() const { return state_; }
+  static Progress ReadProgress(const State& state);
 
  private:
   std::shared_ptr<State> state_;
