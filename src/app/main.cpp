@@ -27,7 +27,16 @@ int RunWindows(const tavimo::TProgramOptions& options, tavimo::TSingleInstance& 
   int code = 0;
   {
     tavimo::TForm1 form(session);
-    tavimo::TSignalClose close_on_signal([&form] { form.close(); });
+    // The program ends when its main window closes, and only then: Qt's own rule (quit when
+    // the last primary window closes) depends on how each dialog was closed or hidden and on
+    // the platform, and a loop it failed to end took no second close of the hidden window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&form, &tavimo::TForm1::Closed, &form, [] { QCoreApplication::exit(0); });
+    tavimo::TSignalClose close_on_signal([&form] {
+      // A window already closed gets no second close event: the loop is told to end anyway.
+      form.close();
+      QCoreApplication::exit(0);
+    });
     // Once, and not over a failure the start already shows (which names its file).
     if (session.StartErrors().empty())
       form.ShowFailure(QString::fromStdString(tavimo::ProgramFolderNotice(session.Folders())));

@@ -4,6 +4,7 @@
 #include "app/window/form1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QMetaObject>
 #include <QScrollBar>
@@ -173,6 +174,15 @@ void TForm1::BringToFront() {
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!event->spontaneous()) Timer1Timer();  // FormShow: the first list without waiting
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (!event->isAccepted()) return;
+  // The dialogs go with the window: none stays on screen, or shows again, while the end runs.
+  for (QWidget* dialog : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (dialog->isWindow()) dialog->hide();
+  emit Closed();
 }
 
 void TForm1::EndBegins() {

@@ -139,9 +139,13 @@ class TForm1 : public QMainWindow, public TSessionWindow {
   void BalloonShown(const QString& title, const QString& text);
   // New lines in the on-air history.
   void HistoryChanged();
+  // The window was closed (終了, its close box, a signal, the session bus): the program ends,
+  // whatever other windows it has open or hidden.
+  void Closed();
 
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // After the table's order changed: the rows read again and the old highlight dropped.
