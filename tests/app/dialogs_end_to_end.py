@@ -163,7 +163,7 @@ def inner(arguments):
         e2e.wait_for(lambda: not showing(pyatspi, pid, "バージョン情報"), "the version dialog to close")
 
         press(menu_item("一言メッセージ"))
-        dialog = e2e.wait_for(lambda: window_named(pyatspi, pid, "SendMsgDlg"), "the message dialog")
+        dialog = e2e.wait_for(lambda: window_named(pyatspi, pid, "一言メッセージ"), "the message dialog")
         expect_names(dialog, ["一言メッセージ",
                               "作者へメッセージを送ることができます。お気軽にご利用ください。",
                               "メッセージ", "送る", "閉じる"], "the message dialog")
@@ -181,11 +181,11 @@ def inner(arguments):
         press([node for node in e2e.walk(box)
                if node.getRoleName() == "push button" and node.name == "OK"][0])
         e2e.wait_for(lambda: window_named(pyatspi, pid, "送達") is None, "the box to close")
-        e2e.wait_for(lambda: not showing(pyatspi, pid, "SendMsgDlg"), "the message dialog to close")
+        e2e.wait_for(lambda: not showing(pyatspi, pid, "一言メッセージ"), "the message dialog to close")
 
         # Opened again, it holds the text that was sent; the end comes with the dialog open.
         press(menu_item("一言メッセージ"))
-        e2e.wait_for(lambda: showing(pyatspi, pid, "SendMsgDlg"), "the message dialog again")
+        e2e.wait_for(lambda: showing(pyatspi, pid, "一言メッセージ"), "the message dialog again")
         memo = find(pyatspi, pid, ("text",), lambda n: n == "メッセージ")
         kept = memo.queryText().getText(0, -1)
         if kept.replace("\r\n", "\n") != MEMO:

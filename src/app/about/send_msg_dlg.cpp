@@ -45,7 +45,7 @@ TSendMsgDlg::~TSendMsgDlg() {
 
 void TSendMsgDlg::CreateControls() {
   setObjectName(QStringLiteral("SendMsgDlg"));
-  setWindowTitle(QStringLiteral("SendMsgDlg"));
+  setWindowTitle(QStringLiteral("一言メッセージ"));
   setModal(true);  // for the whole application, as shown by the main window
   setFont(ProgramFont());
   setFixedSize(kClientWidth, kClientHeight);

@@ -89,7 +89,7 @@ class SendMsgDlgTest : public ::testing::Test {
 TEST_F(SendMsgDlgTest, LayoutAndAccessibleTexts) {
   TSendMsgDlg dialog(SettingsOf(server));
   dialog.show();
-  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("SendMsgDlg"));
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("一言メッセージ"));
   EXPECT_EQ(dialog.size(), QSize(394, 249));
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
   EXPECT_EQ(Control<QPlainTextEdit>(dialog, "Memo1")->geometry(), QRect(8, 80, 377, 129));
@@ -109,7 +109,7 @@ TEST_F(SendMsgDlgTest, LayoutAndAccessibleTexts) {
   EXPECT_EQ(QApplication::focusWidget(), Control<QPushButton>(dialog, "BitBtn2"));
   const QStringList names = testing::AccessibleNames(&dialog);
   for (const QString& text :
-       {QStringLiteral("SendMsgDlg"), QStringLiteral("一言メッセージ"),
+       {QStringLiteral("一言メッセージ"),
         QStringLiteral("作者へメッセージを送ることができます。お気軽にご利用ください。"),
         QStringLiteral("メッセージ"), QStringLiteral("送る"), QStringLiteral("閉じる")})
     EXPECT_TRUE(names.contains(text)) << text.toStdString() << " in " << names.join('|').toStdString();
