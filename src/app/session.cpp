@@ -34,6 +34,8 @@ TSession::TSession(TProgramOptions options, TAudioOutput output)
   std::string settings_error;
   settings_ = ReadProgramSettings(SettingsFileName(folders_.ProgramFolder), settings_error);
   recorder_.SetReconnect(settings_.RecordingReconnect);
+  // What was notified before this start is not notified again for the same broadcast.
+  rule_actions_.SetNotifiedBefore(NotifiedBroadcasts(history_.Read()));
   std::string load_error = store_.Load(rules_);
   // Said now, while the user can still keep the rules elsewhere, not only when the end fails.
   std::string save_problem = store_.SaveProblem();

@@ -27,7 +27,7 @@ std::string Field(std::string value) {
 
 std::string Line(const TOnAirEntry& entry) {
   return Field(entry.Time) + '\t' + Field(entry.Rule) + '\t' + Field(entry.Name) + '\t' +
-         Field(entry.Genre) + '\t' + Field(entry.Dj) + '\t' + Field(entry.Key);
+         Field(entry.Genre) + '\t' + Field(entry.Dj) + '\t' + Field(entry.Key) + '\t' + Field(entry.Tims);
 }
 
 std::string Failure(const std::string& path, int error) {
@@ -186,8 +186,10 @@ std::vector<TOnAirEntry> TOnAirHistory::Read() const {
     for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
       fields.push_back(line.substr(start, tab - start));
     fields.push_back(line.substr(start));
-    if (fields.size() != 6) continue;
-    entries.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
+    // Older copies wrote no TIMS.
+    if (fields.size() != 6 && fields.size() != 7) continue;
+    fields.resize(7);
+    entries.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
   }
   return entries;
 }

@@ -1,6 +1,7 @@
 // TOnAirHistory: history.tsv in the program folder, one line for each rule notification
-// (time, rule, station name, genre, DJ, station key), UTF-8 with tabs between the fields,
-// kept to its last lines. The download thread adds entries, the user-interface thread writes
+// (time, rule, station name, genre, DJ, station key, the broadcast's start TIMS), UTF-8 with
+// tabs between the fields, kept to its last lines; lines of older copies, without TIMS, read
+// with it empty. The download thread adds entries, the user-interface thread writes
 // them (a slow or odd file never holds up a merge) and reads the file back.
 // Tested by tests/app/notices/on_air_history_test.cpp.
 #pragma once
@@ -16,6 +17,7 @@ namespace tavimo {
 struct TOnAirEntry {
   std::string Time;  // "YYYY-MM-DD HH:MM:SS", local time
   std::string Rule, Name, Genre, Dj, Key;
+  std::string Tims;  // the broadcast's start as the headline gives it
   bool operator==(const TOnAirEntry&) const = default;
 };
 

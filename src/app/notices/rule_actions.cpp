@@ -22,7 +22,26 @@ void TRuleActions::Post(Request request) {
   }, Qt::QueuedConnection);
 }
 
+std::set<TRuleActions::TBroadcast> NotifiedBroadcasts(const std::vector<TOnAirEntry>& entries) {
+  std::set<TRuleActions::TBroadcast> broadcasts;
+  for (const TOnAirEntry& entry : entries)
+    if (!entry.Tims.empty()) broadcasts.emplace(entry.Key, entry.Tims);
+  return broadcasts;
+}
+
+namespace {
+
+std::string KeyOf(const TLadioClass& station) {
+  return StationKey(station.FieldValue("SRV"), station.FieldValue("PRT"), station.FieldValue("MNT"));
+}
+
+}  // namespace
+
 void TRuleActions::ApplyEvents(const std::atomic<bool>& stop, TLadioClass& station) {
+  // A restart is no reason to announce again a broadcast that was announced already.
+  if (!station.Notified && !notified_before_.empty() &&
+      notified_before_.contains({KeyOf(station), Cp932ToUtf8(station.FieldValue("TIMS"))}))
+    station.Notified = true;
   tavimo::ApplyEvents(rules_, *this, station, &stop);
 }
 
@@ -44,8 +63,7 @@ void TRuleActions::PlaySound(std::string path) {
 void TRuleActions::Notified(const TEventClass& rule, const TLadioClass& station) {
   TOnAirEntry entry{OnAirTimeNow(), Cp932ToUtf8(rule.EventName), Cp932ToUtf8(station.FieldValue("NAM")),
                     Cp932ToUtf8(station.FieldValue("GNL")), Cp932ToUtf8(station.FieldValue("DJ")),
-                    StationKey(station.FieldValue("SRV"), station.FieldValue("PRT"),
-                               station.FieldValue("MNT"))};
+                    KeyOf(station), Cp932ToUtf8(station.FieldValue("TIMS"))};
   std::lock_guard lock(mutex_);
   on_air_.push_back(std::move(entry));
 }

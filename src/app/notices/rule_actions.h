@@ -9,7 +9,9 @@
 
 #include <QObject>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/notices/desktop_notices.h"
@@ -32,6 +34,11 @@ class TRuleActions : public TStationRules, public TEventActions {
   // On the user-interface thread: where the desktop's requests go from now on; null drops
   // them (also those already posted).
   void AttachDesktop(TDesktopNotices* desktop) { desktop_ = desktop; }
+
+  // The broadcasts (station key, TIMS) notified in an earlier run, from the on-air history;
+  // set before the first merge. Such a station is marked notified and not notified again.
+  using TBroadcast = std::pair<std::string, std::string>;
+  void SetNotifiedBefore(std::set<TBroadcast> broadcasts) { notified_before_ = std::move(broadcasts); }
 
   // --- TStationRules
   void ApplyEvents(const std::atomic<bool>& stop, TLadioClass& station) override;
@@ -64,6 +71,10 @@ class TRuleActions : public TStationRules, public TEventActions {
   std::mutex mutex_;                    // guards notices_ and on_air_
   TMergeNotices notices_;
   std::vector<TOnAirEntry> on_air_;
+  std::set<TBroadcast> notified_before_;  // read by the rule step only once set
 };
+
+// The broadcasts the history's entries were notified for (entries with a TIMS).
+std::set<TRuleActions::TBroadcast> NotifiedBroadcasts(const std::vector<TOnAirEntry>& entries);
 
 }  // namespace tavimo

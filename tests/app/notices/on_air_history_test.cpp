@@ -1,7 +1,8 @@
 // history.tsv: entries read back as written, tabs and line breaks in values made spaces,
 // the oldest lines dropped past the limit (the file rewritten whole, a link's target), a
 // folder that cannot be written named in the error with the history kept, a FIFO refused
-// without waiting, an append past the file size limit cut back, and a read of the tail only.
+// without waiting, an append past the file size limit cut back, a read of the tail only, and
+// lines of older copies without TIMS.
 #include "app/notices/on_air_history.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ namespace {
 
 TOnAirEntry Entry(int n) {
   const std::string i = std::to_string(n);
-  return {"2026-12-24 10:00:0" + i, "rule" + i, "局" + i, "ジャンル" + i, "DJ" + i, "key" + i};
+  return {"2026-12-24 10:00:0" + i, "rule" + i, "局" + i, "ジャンル" + i, "DJ" + i, "key" + i,
+          "26/12/24 0" + i + ":00:00"};
 }
 
 // What the merge's end and the user-interface thread do: add, then write.
@@ -37,7 +39,7 @@ std::string Append(TOnAirHistory& history, std::vector<TOnAirEntry> entries) {
 
 std::string Line(const TOnAirEntry& entry) {
   return entry.Time + '\t' + entry.Rule + '\t' + entry.Name + '\t' + entry.Genre + '\t' + entry.Dj +
-         '\t' + entry.Key + '\n';
+         '\t' + entry.Key + '\t' + entry.Tims + '\n';
 }
 
 std::string FileText(const std::string& path) {
@@ -55,13 +57,30 @@ TEST(OnAirHistoryTest, EntriesReadBackAsWrittenWithTabsBetween) {
   ASSERT_EQ(Append(history, {Entry(3)}), "");
   EXPECT_EQ(history.Read(), (std::vector<TOnAirEntry>{Entry(1), Entry(2), Entry(3)}));
   const std::string text = FileText(history.Path());
-  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "2026-12-24 10:00:01\trule1\t局1\tジャンル1\tDJ1\tkey1\n");
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+            "2026-12-24 10:00:01\trule1\t局1\tジャンル1\tDJ1\tkey1\t26/12/24 01:00:00\n");
 
   TOnAirEntry awkward = Entry(4);
   awkward.Name = "a\tb\nc\r";
   ASSERT_EQ(Append(history, {awkward}), "");
   EXPECT_EQ(history.Read().back().Name, "a b c ");
   EXPECT_EQ(history.Read().size(), 4u);
+}
+
+TEST(OnAirHistoryTest, LinesWithoutTimsFromOlderCopiesStillRead) {
+  fixtures::TemporaryFolder folder;
+  const std::string path = folder.Path() + "/history.tsv";
+  {
+    std::ofstream earlier(path);
+    earlier << "2026-12-24 10:00:00\told\t局\tジャンル\tDJ\tkey0\n"  // an older copy's line
+            << "too\tfew\tfields\n"
+            << "a\tb\tc\td\te\tf\tg\th\n";  // too many
+  }
+  TOnAirHistory history(path);
+  ASSERT_EQ(Append(history, {Entry(1)}), "");
+  EXPECT_EQ(history.Read(),
+            (std::vector<TOnAirEntry>{{"2026-12-24 10:00:00", "old", "局", "ジャンル", "DJ", "key0", ""},
+                                      Entry(1)}));
 }
 
 TEST(OnAirHistoryTest, PastTheLimitTheOldestLinesGo) {

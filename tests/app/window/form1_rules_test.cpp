@@ -248,5 +248,44 @@ TEST_F(Form1RulesTest, ABalloonRuleMatchingTenThousandStationsShowsFourBalloons)
   EXPECT_EQ(shown.count(), 4);
 }
 
+// A restart is not a flood: a broadcast notified in the run before (its station key and TIMS
+// in the on-air history) is not notified again; a new broadcast of a station is.
+TEST_F(Form1RulesTest, ARestartDoesNotNotifyABroadcastNotifiedBefore) {
+  TEventClass balloon = Rule("balloon", "NAM", "on air");
+  balloon.ShowBalloon = true;
+  session->Rules().Assign({balloon});  // saved at the end, for the next start
+  const auto station = [](const std::string& name, const std::string& tims) {
+    StationLines lines = Named(name);
+    lines.more = {{"GNL", "genre"}, {"TIMS", tims}};
+    return lines;
+  };
+  const auto shown_names = [](const QSignalSpy& shown) {
+    std::vector<std::string> names;
+    for (const QList<QVariant>& balloon : shown) names.push_back(balloon[0].toString().toStdString());
+    return names;
+  };
+  directory.Serve(Headline({station("on air a", "26/12/24 01:00:00"), station("on air b", "26/12/24 01:00:00")}));
+  {
+    QSignalSpy shown(form, &TForm1::BalloonShown);
+    ShowAndWaitForMerge(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown_names(shown), (std::vector<std::string>{"on air a", "on air b"}));
+  }
+  window.reset();  // the end; the next start on the same folder
+  window = std::make_unique<testing::WindowFixture<>>(options());
+  session = window->session.get();
+  form = window->form.get();
+  // a goes on with the same broadcast, b began a new one.
+  directory.Serve(Headline({station("on air a", "26/12/24 01:00:00"), station("on air b", "26/12/24 03:00:00")}));
+  QSignalSpy shown(form, &TForm1::BalloonShown);
+  ShowAndWaitForMerge(2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown_names(shown), (std::vector<std::string>{"on air b"}));
+  const std::vector<TOnAirEntry> history = session->History().Read();
+  ASSERT_EQ(history.size(), 3u);
+  EXPECT_EQ(history.back().Name, "on air b");
+  EXPECT_EQ(history.back().Tims, "26/12/24 03:00:00");
+}
+
 }  // namespace
 }  // namespace tavimo
