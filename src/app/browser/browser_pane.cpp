@@ -2,6 +2,8 @@
 // address box, buttons and view.
 #include "app/browser/browser_pane.h"
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
@@ -43,6 +45,9 @@ bool Openable(const QUrl& url) {
                             !url.host().isEmpty()));
 }
 
+const QString kRootRefusal = QStringLiteral(
+    "root で動いているため、局のページは開きません（Settings.ini の [Browser] AllowAsRoot=1 で開けます）");
+
 }  // namespace
 
 TBrowserPane::TBrowserPane(QWidget* parent) : QWidget(parent) {
@@ -58,9 +63,8 @@ TBrowserPane::TBrowserPane(QWidget* parent) : QWidget(parent) {
   auto* bands = new QVBoxLayout(CoolBar1);
   bands->setContentsMargins(2, 2, 2, 2);
   bands->setSpacing(2);
-  Edit1 = new QLineEdit(CoolBar1);
+  Edit1 = new QLineEdit(QStringLiteral("Edit1"), CoolBar1);
   Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setPlaceholderText(QStringLiteral("選んだ局のページのアドレス"));
   Edit1->setAccessibleName(QStringLiteral("アドレス"));
   Edit1->setMinimumHeight(20);
   Edit1->installEventFilter(this);
@@ -93,6 +97,13 @@ TBrowserPane::TBrowserPane(QWidget* parent) : QWidget(parent) {
   QPalette white = empty_page_->palette();
   white.setColor(QPalette::Window, Qt::white);
   empty_page_->setPalette(white);
+  auto* empty_layout = new QVBoxLayout(empty_page_);
+  root_refusal_ = new QLabel(kRootRefusal, empty_page_);
+  root_refusal_->setObjectName(QStringLiteral("RootRefusal"));
+  root_refusal_->setWordWrap(true);
+  root_refusal_->setAlignment(Qt::AlignCenter);
+  root_refusal_->hide();
+  empty_layout->addWidget(root_refusal_);
   layout_->addWidget(empty_page_, 1);
 
   StatusBar1 = new QStatusBar(this);
@@ -134,7 +145,8 @@ TWebView* TBrowserPane::EnsureView() {
     ToolNext->defaultAction()->setEnabled(can_go_forward);
   };
   // UIWebBrowser1StatusTextChange: the address under the pointer, as a browser's status bar.
-  events.StatusTextChange = [this](const QString& text) { StatusText->setText(text); };
+  events.StatusTextChange = [this](const QString& text) { StatusText->setText(text.isEmpty() ? notice_ : text); };
+  events.Notice = [this](const QString& text) { ShowNotice(text); };
   QString error;
   UIWebBrowser1 = MakeWebView(this, std::move(events), error);
   if (UIWebBrowser1 == nullptr) {
@@ -147,18 +159,32 @@ TWebView* TBrowserPane::EnsureView() {
   delete layout_->replaceWidget(empty_page_, view);  // the layout's item of the empty page
   delete empty_page_;
   empty_page_ = nullptr;
+  root_refusal_ = nullptr;
   return UIWebBrowser1;
 }
 
 void TBrowserPane::Navigate(const QString& url) {
   last_navigation_ = url;
+  ShowNotice(QString());  // a line of the page before
   if (UIWebBrowser1 == nullptr && url == kBlank) return;
   const QUrl target(url);
   if (!Openable(target)) {
     emit Failed(QStringLiteral("このアドレスは開けません: ") + url);
     return;
   }
+  // Without its sandbox the engine would run a stranger's scripts with the program's rights.
+  if (target.scheme() != QLatin1String("about") && geteuid() == 0 && !allow_as_root_) {
+    ShowNotice(kRootRefusal);
+    if (UIWebBrowser1 != nullptr) UIWebBrowser1->Navigate(QUrl(kBlank));
+    else root_refusal_->show();
+    return;
+  }
   if (TWebView* view = EnsureView()) view->Navigate(target);
+}
+
+void TBrowserPane::ShowNotice(const QString& text) {
+  notice_ = text;
+  StatusText->setText(text);
 }
 
 void TBrowserPane::UIWebBrowser1DocumentComplete(bool /*ok: a failed page shows itself*/) {

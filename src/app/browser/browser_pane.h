@@ -1,7 +1,9 @@
 // Panel4, the browser pane below the station list: the address box Edit1 and the tool bar
 // ToolBar2 in CoolBar1, the web view UIWebBrowser1 and the status bar StatusBar1. The view is
 // made on the first page that is not the empty one, so the engine costs the start nothing.
-// A failure of a view operation goes out as Failed, for the main window's panel 5.
+// A failure of a view operation goes out as Failed, for the main window's panel 5; what the
+// view refuses a page (dialogs, downloads, pop-ups, addresses) is a line in StatusBar1. As
+// root, where the engine runs without its sandbox, no web page opens unless the user allows it.
 // Tested by tests/app/browser/browser_pane_test.cpp and tests/app/browser_end_to_end.py.
 #pragma once
 
@@ -33,6 +35,8 @@ class TBrowserPane : public QWidget {
   const QString& LastNavigation() const { return last_navigation_; }
   // Where ToolHome goes: the embedded engine knows no home page of the desktop's.
   void SetHomePage(const QUrl& home) { home_page_ = home; }
+  // Settings.ini's [Browser] AllowAsRoot: web pages open even as root.
+  void SetAllowAsRoot(bool allowed) { allow_as_root_ = allowed; }
   // Timer2's tick: the current page again while ToolAutoRefresh is down.
   void AutoRefresh();
   // The view, once a page has asked for it; null before.
@@ -56,11 +60,15 @@ class TBrowserPane : public QWidget {
  private:
   TWebView* EnsureView();  // null when the engine cannot be had
   void UIWebBrowser1DocumentComplete(bool ok);
+  void ShowNotice(const QString& text);  // in StatusBar1 until the next page
 
+  bool allow_as_root_ = false;
+  QString notice_;  // shown again when the pointer leaves a link
   QString last_navigation_;
   QUrl home_page_{QStringLiteral("about:blank")};
   QVBoxLayout* layout_ = nullptr;
   QWidget* empty_page_ = nullptr;  // stands where the view goes until it is made
+  QLabel* root_refusal_ = nullptr;  // on the empty page, once a page was refused as root
 
   QWidget* CoolBar1 = nullptr;
   QLineEdit* Edit1 = nullptr;

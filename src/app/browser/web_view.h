@@ -15,9 +15,14 @@ struct TWebViewEvents {
   std::function<void(bool ok)> DocumentComplete;
   std::function<void(bool can_go_back, bool can_go_forward)> CommandStateChange;
   std::function<void(const QString& text)> StatusTextChange;
+  // What the view refused or ended on the page's behalf (a dialog, a download, a pop-up, an
+  // address it does not reach, a renderer that hung or died), as a line for the pane.
+  std::function<void(const QString& text)> Notice;
 };
 
 // A web view; its widget is owned by the parent it was made with, and this goes with it.
+// A page never blocks the window: its dialogs are dropped, and a page that does not answer
+// when the view is sent elsewhere has its renderer ended.
 class TWebView {
  public:
   virtual ~TWebView() = default;

@@ -36,9 +36,10 @@ std::filesystem::path SettingsFileName(const std::filesystem::path& program_fold
 
 TProgramSettings ParseProgramSettings(std::string_view text) {
   TProgramSettings settings;
-  std::optional<std::string> endpoint, pass, reconnect;
-  enum class Section { Other, Message, Recording } section = Section::Other;
-  bool message_seen = false, recording_seen = false;  // a later section of a name adds nothing
+  std::optional<std::string> endpoint, pass, reconnect, allow_as_root;
+  enum class Section { Other, Message, Recording, Browser } section = Section::Other;
+  // A later section of a name adds nothing.
+  bool message_seen = false, recording_seen = false, browser_seen = false;
   while (!text.empty()) {
     const auto end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -57,6 +58,9 @@ TProgramSettings ParseProgramSettings(std::string_view text) {
       } else if (SameName(name, "Recording")) {
         if (!recording_seen) section = Section::Recording;
         recording_seen = true;
+      } else if (SameName(name, "Browser")) {
+        if (!browser_seen) section = Section::Browser;
+        browser_seen = true;
       }
       continue;
     }
@@ -70,15 +74,17 @@ TProgramSettings ParseProgramSettings(std::string_view text) {
     if (section == Section::Message && SameName(key, "Endpoint")) slot = &endpoint;
     if (section == Section::Message && SameName(key, "Pass")) slot = &pass;
     if (section == Section::Recording && SameName(key, "Reconnect")) slot = &reconnect;
+    if (section == Section::Browser && SameName(key, "AllowAsRoot")) slot = &allow_as_root;
     if (slot != nullptr && !*slot) *slot = std::string(value);
   }
   if (endpoint) settings.Message.Endpoint = *endpoint;
   if (pass) settings.Message.Pass = *pass;
-  if (reconnect) {
-    // An INI number: its leading digits, 0 when there are none.
-    const std::size_t digits = reconnect->find_first_not_of("0123456789");
-    settings.RecordingReconnect = reconnect->substr(0, digits).find_first_not_of('0') != std::string::npos;
-  }
+  // An INI number: its leading digits, 0 when there are none.
+  const auto non_zero = [](const std::string& number) {
+    return number.substr(0, number.find_first_not_of("0123456789")).find_first_not_of('0') != std::string::npos;
+  };
+  if (reconnect) settings.RecordingReconnect = non_zero(*reconnect);
+  if (allow_as_root) settings.BrowserAllowAsRoot = non_zero(*allow_as_root);
   return settings;
 }
 

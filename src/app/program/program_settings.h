@@ -1,5 +1,6 @@
 // TProgramSettings: what Settings.ini in the program folder sets, read once at start and
-// never written: the message endpoint and its password, and whether recordings reconnect. Tested by
+// never written: the message endpoint and its password, whether recordings reconnect, and
+// whether the browser pane opens web pages as root. Tested by
 // tests/app/program/program_settings_test.cpp.
 #pragma once
 
@@ -21,6 +22,9 @@ struct TProgramSettings {
   // Section [Recording], key Reconnect: a recording whose stream comes back after it was
   // lost starts a new file. Off unless the number is not 0.
   bool RecordingReconnect = false;
+  // Section [Browser], key AllowAsRoot: as root, where the web engine has no sandbox, the
+  // browser pane opens stations' pages. Off unless the number is not 0.
+  bool BrowserAllowAsRoot = false;
 };
 
 std::filesystem::path SettingsFileName(const std::filesystem::path& program_folder);

@@ -148,6 +148,7 @@ void TForm1::FormCreate() {
   TrackBar1->setValue(session_.Player().Volume());
   RestoreWindowState();
   Panel4->SetHomePage(QUrl(QString::fromStdString(session_.Options().TopPageUrl())));
+  Panel4->SetAllowAsRoot(session_.Settings().BrowserAllowAsRoot);
   Panel4->Navigate(QStringLiteral("about:blank"));
   ListModel1->SetRowPainter(
       std::make_unique<TEventPainter>(session_.Rules(), [this](const std::string& message) {

@@ -6,6 +6,9 @@
 // web commands.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QToolButton>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "app/window/form1.h"
 #include "app/window_fixture.h"
@@ -33,14 +37,18 @@ using testing::StationLines;
 
 constexpr int kBoundMs = 30000;  // every wait below ends by then; the engine starts slowly
 
-// Small HTML pages on 127.0.0.1, one per path, each request counted by its path.
+// Small HTML pages on 127.0.0.1, one per path, each request counted by its path: a page
+// given to Serve, or else one with a link.
 class PageServer : public QObject {
  public:
   PageServer() {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* socket = server_.nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(*socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+          requests_in_part_.erase(socket);
+          socket->deleteLater();
+        });
       }
     });
     server_.listen(QHostAddress::LocalHost);
@@ -52,32 +60,45 @@ class PageServer : public QObject {
     const auto found = requests_.find(path);
     return found == requests_.end() ? 0 : found->second;
   }
+  // `body` at `path`, with `headers` ("Name: value\r\n" each).
+  void Serve(const QString& path, const QByteArray& body,
+             const QByteArray& headers = "Content-Type: text/html; charset=utf-8\r\n") {
+    pages_[path] = {headers, body};
+  }
 
  private:
   void Answer(QTcpSocket& socket) {
-    request_ += socket.readAll();
-    if (!request_.contains("\r\n\r\n")) return;
-    const QList<QByteArray> words = request_.left(request_.indexOf("\r\n")).split(' ');
-    request_.clear();
+    QByteArray& request = requests_in_part_[&socket];
+    request += socket.readAll();
+    if (!request.contains("\r\n\r\n")) return;
+    const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
+    request.clear();
     const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
     if (path == QLatin1String("/favicon.ico")) {
       socket.write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     } else {
       ++requests_[path];
-      const QByteArray body = "<html><head><title>" + path.toUtf8() +
-                              "</title></head><body style=\"margin:0\"><a href=\"/linked\" style=\"display:block;"
-                              "height:100px\">link</a></body></html>";
-      socket.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n"
-                   "Content-Length: " + QByteArray::number(body.size()) +
-                   "\r\nConnection: close\r\n\r\n" + body);
+      QByteArray headers = "Content-Type: text/html\r\n";
+      QByteArray body = "<html><head><title>" + path.toUtf8() +
+                        "</title></head><body style=\"margin:0\"><a href=\"/linked\" style=\"display:block;"
+                        "height:100px\">link</a></body></html>";
+      if (const auto page = pages_.find(path); page != pages_.end()) std::tie(headers, body) = page->second;
+      socket.write("HTTP/1.1 200 OK\r\n" + headers + "Cache-Control: no-store\r\nContent-Length: " +
+                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     }
     socket.disconnectFromHost();
   }
 
-  QTcpServer server_;
-  QByteArray request_;
+  std::map<QTcpSocket*, QByteArray> requests_in_part_;
   std::map<QString, int> requests_;
+  std::map<QString, std::pair<QByteArray, QByteArray>> pages_;  // headers and body by path
+  QTcpServer server_;  // first to go: its sockets, its children, use the maps as they close
 };
+
+// A page of `body`, which may hold a script.
+QByteArray Html(const char* body) {
+  return QByteArray("<html><head><title>test</title></head><body>") + body + "</body></html>";
+}
 
 // Whether the web engine's library is in this process.
 bool EngineLoaded() {
@@ -92,7 +113,16 @@ TProgramOptions OptionsFor(const HeadlineServer& server, const fixtures::Tempora
   return options;
 }
 
+// The servers and the program folder; its Settings.ini lets pages open as root, as these
+// tests run in CI, unless `allow_as_root` is false.
 struct BrowserTestServers {
+  explicit BrowserTestServers(bool allow_as_root) {
+    if (!allow_as_root) return;
+    QFile settings(QString::fromStdString(folder.Path()) + QStringLiteral("/Settings.ini"));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write("[Browser]\nAllowAsRoot=1\n") < 0)
+      ADD_FAILURE() << "Settings.ini cannot be written in " << folder.Path();
+  }
+
   fixtures::TemporaryFolder folder;
   std::unique_ptr<HeadlineServer> server = std::make_unique<HeadlineServer>();
   PageServer pages;
@@ -108,7 +138,8 @@ class BrowserPaneTest : public ::testing::Test,
                         protected BrowserTestServers,
                         public testing::WindowFixture<> {
  protected:
-  BrowserPaneTest() : WindowFixture(OptionsFor(*server, folder)) {}
+  explicit BrowserPaneTest(bool allow_as_root = true)
+      : BrowserTestServers(allow_as_root), WindowFixture(OptionsFor(*server, folder)) {}
 
   // The window with `stations` listed; their rows in the order given.
   void ShowWith(std::vector<StationLines> stations) {
@@ -133,6 +164,10 @@ class BrowserPaneTest : public ::testing::Test,
                                         Address() == url; }, kBoundMs);
   }
   QString Panel5() { return Child<TStatusBar>("StatusBar2")->Panel(5)->text(); }
+  QString PaneStatus() { return Child<QLabel>("StatusText")->text(); }
+  bool PaneSays(const QString& text) {
+    return QTest::qWaitFor([&] { return PaneStatus() == text; }, kBoundMs);
+  }
   QAction* Command(const char* name) { return form->findChild<QAction*>(QString::fromLatin1(name)); }
 };
 
@@ -142,8 +177,7 @@ TEST_F(BrowserPaneTest, ASelectedStationsPageLoadsAndTheAddressBoxShowsTheViewsF
   // Nothing of the engine is loaded before a page is asked for.
   EXPECT_EQ(View(), nullptr);
   EXPECT_FALSE(EngineLoaded());
-  EXPECT_EQ(Address(), "");
-  EXPECT_FALSE(Child<QLineEdit>("Edit1")->placeholderText().isEmpty());
+  EXPECT_EQ(Address(), "Edit1");
   Select(0);
   ASSERT_TRUE(Shows(bare + "/")) << Address().toStdString();
   EXPECT_TRUE(EngineLoaded());
@@ -291,6 +325,154 @@ TEST_F(BrowserPaneTest, ThePanesStatusBarShowsTheLinkUnderThePointer) {
     QTest::mouseMove(page, QPoint(20, 30 + moves++ % 2));
     return status->text() == pages.Url("/linked");
   }, kBoundMs)) << status->text().toStdString();
+}
+
+// A station's page is a stranger's: nothing it does may hold the window.
+
+TEST_F(BrowserPaneTest, PageDialogsAreDroppedWithALineAndALoopOfThemHoldsNothing) {
+  pages.Serve("/dialogs", Html("<script>fetch('/said/' + confirm('sure?') + ',' + prompt('name?', 'x'));"
+                               "alert('hello\\nsecond line');</script>"));
+  pages.Serve("/alerts", Html("<script>let n = 0; for (;;) alert('again ' + n++);</script>"));
+  ShowWith({WithUrl("dialogs", pages.Url("/dialogs")), WithUrl("alerts", pages.Url("/alerts")),
+            WithUrl("after", pages.Url("/after"))});
+  Select(0);
+  ASSERT_TRUE(Shows(pages.Url("/dialogs")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pages.Requests("/said/false,null") == 1; }, kBoundMs));
+  EXPECT_TRUE(PaneSays(QStringLiteral("ページのダイアログを止めました (3 件): hello"))) << PaneStatus().toStdString();
+
+  Select(1);
+  const QString looping = QStringLiteral("ページのダイアログを止めました (");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return PaneStatus().startsWith(looping) && PaneStatus().endsWith("again 200"); },
+                              kBoundMs)) << PaneStatus().toStdString();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // The window goes on: another station of the same host takes the pane from the loop.
+  Select(2);
+  EXPECT_TRUE(Shows(pages.Url("/after")));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(BrowserPaneTest, APageThatWillNotLeaveIsReplacedWhenThePaneHidesOrAnotherStationIsSelected) {
+  // Each page tells the server it still runs, ten times a second.
+  pages.Serve("/stay", Html("<p style='height:200px'>stay</p><script>setInterval(() => fetch('/alive/stay'), 100);"
+                            "onbeforeunload = e => { e.preventDefault(); return e.returnValue = 'stay'; };</script>"));
+  // It runs without end from the moment its server answers: the request waits for the answer.
+  pages.Serve("/hang", Html("<script>setInterval(() => fetch('/alive/hang'), 100);"
+                            "onload = () => setTimeout(() => { const request = new XMLHttpRequest();"
+                            "request.open('GET', '/hanging', false); request.send(); for (;;) {} });</script>"));
+  ShowWith({WithUrl("stay", pages.Url("/stay")), WithUrl("hang", pages.Url("/hang")),
+            WithUrl("other", pages.Url("/other"))});
+  QAction* toggle = Command("ActionBrowserONOFF");
+  for (const int page : {0, 1}) {
+    const QString alive = page == 0 ? QStringLiteral("/alive/stay") : QStringLiteral("/alive/hang");
+    for (const bool hide : {false, true}) {  // another station first: the page is then selected anew
+      SCOPED_TRACE(alive.toStdString() + (hide ? " hidden" : " another station"));
+      Select(page);
+      if (page == 0) {
+        ASSERT_TRUE(Shows(pages.Url("/stay")));
+        // A page may ask before it goes only once the user has touched it.
+        QTest::mouseClick(View()->Widget()->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pages.Requests(alive) >= 3; }, kBoundMs));
+      } else {
+        const int hangs = pages.Requests("/hanging");
+        ASSERT_TRUE(Shows(pages.Url("/hang")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pages.Requests("/hanging") > hangs; }, kBoundMs));
+      }
+      if (hide) {
+        toggle->trigger();
+        EXPECT_TRUE(Shows("about:blank"));
+      } else {
+        Select(2);
+        EXPECT_TRUE(Shows(pages.Url("/other")));
+      }
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+      if (page == 1) {
+        EXPECT_EQ(PaneStatus(), QStringLiteral("応答しないページを終わらせました"));
+      }
+      // Gone with its document: after one more page, the old one has said nothing more.
+      const int said = pages.Requests(alive);
+      if (hide) toggle->trigger();
+      const int others = pages.Requests("/other");
+      Child<TBrowserPane>("Panel4")->Navigate(pages.Url("/other"));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return pages.Requests("/other") > others; }, kBoundMs));
+      EXPECT_TRUE(Shows(pages.Url("/other")));
+      EXPECT_LE(pages.Requests(alive), said + 1);
+    }
+  }
+}
+
+TEST_F(BrowserPaneTest, APageReachesNoAddressButWebOnes) {
+  const char* resource = "qrc:/qt-project.org/styles/commonstyle/images/up-16.png";
+  ASSERT_TRUE(QFile::exists(QString::fromLatin1(resource).mid(3)));  // the program has it
+  pages.Serve("/images", Html("<img src='qrc:/qt-project.org/styles/commonstyle/images/up-16.png' "
+                              "onload=\"fetch('/image/loaded')\" onerror=\"fetch('/image/refused')\">"));
+  pages.Serve("/files", Html("<img src='file:///etc/hostname' onerror=\"fetch('/file/refused')\">"));
+  pages.Serve("/goes", Html("<script>location.href = 'qrc:/qt-project.org/styles/commonstyle/images/up-16.png';"
+                            "</script>"));
+  ShowWith({WithUrl("images", pages.Url("/images")), WithUrl("files", pages.Url("/files")),
+            WithUrl("goes", pages.Url("/goes"))});
+  const QString refused = QStringLiteral("このアドレスは開けません: ");
+  Select(0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pages.Requests("/image/refused") == 1; }, kBoundMs));
+  EXPECT_EQ(pages.Requests("/image/loaded"), 0);
+  EXPECT_EQ(PaneStatus(), refused + resource);
+  Select(1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pages.Requests("/file/refused") == 1; }, kBoundMs));
+  Select(2);
+  EXPECT_TRUE(PaneSays(refused + resource)) << PaneStatus().toStdString();
+  EXPECT_TRUE(Shows(pages.Url("/goes")));
+}
+
+TEST_F(BrowserPaneTest, DownloadsAndPopUpsAreRefusedWithALine) {
+  pages.Serve("/file.bin", "binary",
+              "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"file.bin\"\r\n");
+  pages.Serve("/download", Html("<script>location.href = '/file.bin';</script>"));
+  pages.Serve("/pop-up", Html("<script>window.open('/opened');</script>"));
+  ShowWith({WithUrl("download", pages.Url("/download")), WithUrl("pop-up", pages.Url("/pop-up"))});
+  Select(0);
+  EXPECT_TRUE(PaneSays(QStringLiteral("ダウンロードはしません: file.bin"))) << PaneStatus().toStdString();
+  EXPECT_EQ(pages.Requests("/file.bin"), 1);
+  const auto windows = QApplication::topLevelWidgets().size();
+  Select(1);
+  EXPECT_TRUE(PaneSays(QStringLiteral("ポップアップは開きません: ") + pages.Url("/opened")))
+      << PaneStatus().toStdString();
+  EXPECT_TRUE(Shows(pages.Url("/pop-up")));
+  EXPECT_EQ(pages.Requests("/opened"), 0);
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+}
+
+TEST_F(BrowserPaneTest, APageThatTakesMoreMemoryThanItsBoundIsEndedWithALine) {
+  pages.Serve("/hog", Html("<script>const kept = []; for (;;) kept.push(new Array(1 << 20).fill(kept.length));"
+                           "</script>"));
+  ShowWith({WithUrl("hog", pages.Url("/hog"))});
+  Select(0);
+  EXPECT_TRUE(PaneSays(QStringLiteral("ページが異常終了しました (メモリの上限を超えたなど)")))
+      << PaneStatus().toStdString();
+  EXPECT_TRUE(Shows("about:blank"));
+}
+
+// As root the engine has no sandbox: without the user's say in Settings.ini, no page opens.
+class BrowserPaneAsRootTest : public BrowserPaneTest {
+ protected:
+  BrowserPaneAsRootTest() : BrowserPaneTest(false) {}
+};
+
+TEST_F(BrowserPaneAsRootTest, AsRootNoPageOpensUnlessSettingsAllowIt) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "for root only";
+  }
+  ShowWith({WithUrl("a", pages.Url("/a"))});
+  Select(0);
+  const QString refusal = QStringLiteral(
+      "root で動いているため、局のページは開きません（Settings.ini の [Browser] AllowAsRoot=1 で開けます）");
+  EXPECT_EQ(PaneStatus(), refusal);
+  auto* shown = Child<QLabel>("RootRefusal");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_EQ(shown->text(), refusal);
+  EXPECT_EQ(View(), nullptr);
+  EXPECT_FALSE(EngineLoaded());
+  EXPECT_EQ(pages.Requests("/a"), 0);
+  EXPECT_EQ(Child<TBrowserPane>("Panel4")->LastNavigation(), pages.Url("/a"));
 }
 
 // The help menu's web commands and the addresses they open.
