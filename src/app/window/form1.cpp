@@ -35,6 +35,7 @@
 #include "events/qt/event_painter.h"
 #include "stationlist/browser_target.h"
 #include "stationlist/compare_stations.h"
+#include "text/qt/qt_text.h"
 
 namespace tavimo {
 namespace {
@@ -105,6 +106,15 @@ void TForm1::ConnectComponents() {
     XYGraph1->SetSounding(state == TPlayState::Playing && !ending_);
   });
   connect(&player, &TStreamPlayer::Failed, this, &TForm1::ShowFailure);
+  connect(&player, &TStreamPlayer::StateChanged, this, &TForm1::ShowPlaying);
+  connect(&player, &TStreamPlayer::StationChanged, this, &TForm1::ShowPlaying);
+  connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger) ShowOrHide();
+  });
+  connect(TrayMenu, &QMenu::aboutToShow, this, &TForm1::UpdateTrayMenu);
+  // Through the tool bar's button, so that both say the same.
+  connect(TrayPlay, &QAction::triggered, this, [this] { ToolPlay->setChecked(!ToolPlay->isChecked()); });
+  connect(TrayWindow, &QAction::triggered, this, &TForm1::ShowOrHide);
   connect(Panel4, &TBrowserPane::Failed, this, &TForm1::ShowFailure);
   // The player's "受信待ち…" and "再接続中… (n)" hold the last panel while they last; a
   // failure shown since then stays.
@@ -147,6 +157,8 @@ void TForm1::FormCreate() {
   session_.AttachWindow(*this);
   TrackBar1->setValue(session_.Player().Volume());
   RestoreWindowState();
+  ShowSortIndicator();
+  ShowPlaying();
   Panel4->SetHomePage(QUrl(QString::fromStdString(session_.Options().TopPageUrl())));
   Panel4->SetAllowAsRoot(session_.Settings().BrowserAllowAsRoot);
   Panel4->Navigate(QStringLiteral("about:blank"));
@@ -163,6 +175,36 @@ void TForm1::FormCreate() {
   connect(&mpris, &TMprisService::QuitRequested, this, &TForm1::close);
   // Play over the bus with no station kept: 再生 for the selection.
   connect(&mpris, &TMprisService::PlayRequested, this, [this] { ToolPlay->setChecked(true); });
+}
+
+void TForm1::ShowPlaying() {
+  const TStreamPlayer& player = session_.Player();
+  QString text = QStringLiteral("Tavimo");
+  if (!player.PlayingKey().empty()) {
+    const TPlayerStation& station = player.Station();
+    text = FromCp932(station.Name) + QStringLiteral(" — ") + text;
+    if (!station.Song.empty()) text = FromCp932(station.Song) + QStringLiteral(" — ") + text;
+  }
+  setWindowTitle(text);
+  TrayIcon1->setToolTip(text);
+}
+
+void TForm1::ShowSortIndicator() {
+  ListView1->horizontalHeader()->setSortIndicator(
+      sort_column_, sort_direction_ > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TForm1::ShowOrHide() {
+  if (isVisible() && !isMinimized()) {
+    hide();  // the program goes on in the tray
+  } else {
+    BringToFront();
+  }
+}
+
+void TForm1::UpdateTrayMenu() {
+  TrayPlay->setText(ToolPlay->isChecked() ? QStringLiteral("停止") : QStringLiteral("再生"));
+  TrayWindow->setText(isVisible() && !isMinimized() ? QStringLiteral("隠す") : QStringLiteral("表示"));
 }
 
 void TForm1::BringToFront() {
@@ -418,6 +460,7 @@ void TForm1::SelectItem(int row) {
 void TForm1::ListView1ColumnClick(int column) {
   sort_direction_ = column == sort_column_ ? -sort_direction_ : 1;
   sort_column_ = column;
+  ShowSortIndicator();
   table_tasks_->Run([this] {
     SortStations(table_, sort_column_, sort_direction_);
     ShowSortedRows();

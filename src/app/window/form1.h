@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMenu>
 #include <QPoint>
 #include <QSlider>
 #include <QSplitter>
@@ -67,6 +68,8 @@ class TForm1 : public QMainWindow, public TSessionWindow {
   const std::string& SelectedKey() const { return selected_key_; }
   int SortColumn() const { return sort_column_; }
   int SortDirection() const { return sort_direction_; }
+  // The tray icon, with its menu of 再生/停止, 表示/隠す and 終了.
+  const QSystemTrayIcon& TrayIcon() const { return *TrayIcon1; }
 
   // Selects the row of the station with `key` (letter case ignored), scrolls it into sight
   // and gives the list the focus; false when the station is not listed (or a merge runs).
@@ -152,6 +155,11 @@ class TForm1 : public QMainWindow, public TSessionWindow {
   void ShowSortedRows();
   void SelectRow(int row, bool into_sight = true);  // highlighted, current and in sight
   void CreateComponents();  // form1_layout.cpp
+  // The title and the tray's tool tip name what plays: "曲 — 局 — Tavimo", or "Tavimo".
+  void ShowPlaying();
+  void ShowSortIndicator();
+  void ShowOrHide();  // a click on the tray icon
+  void UpdateTrayMenu();
   // window.ini: read and applied once the layout is built, written when the end begins.
   TWindowParts WindowParts();
   void RestoreWindowState();
@@ -208,6 +216,9 @@ class TForm1 : public QMainWindow, public TSessionWindow {
   QTimer* Timer3 = nullptr;  // the spectrum graph's
   QTimer* Timer4 = nullptr;
   QSystemTrayIcon* TrayIcon1 = nullptr;
+  QMenu* TrayMenu = nullptr;
+  QAction* TrayPlay = nullptr;    // 再生 or 停止, as 再生 of the tool bar
+  QAction* TrayWindow = nullptr;  // 表示 or 隠す
   TEventDlg* EventDlg = nullptr;  // made on first use
   THistoryDlg* HistoryDlg = nullptr;  // made on first use
   TRecordingsDlg* RecordingsDlg = nullptr;  // made on first use

@@ -52,7 +52,7 @@ TStationListView* MakeStationList(QWidget* parent) {
   list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   list->verticalHeader()->setDefaultSectionSize(18);
   list->horizontalHeader()->setSectionsClickable(true);
-  list->horizontalHeader()->setSortIndicatorShown(false);
+  list->horizontalHeader()->setSortIndicatorShown(true);  // the sort column and direction
   list->horizontalHeader()->setHighlightSections(false);
   list->horizontalHeader()->setStretchLastSection(false);
   list->horizontalHeader()->setSectionsMovable(true);  // the order is remembered
@@ -151,7 +151,17 @@ void TForm1::CreateComponents() {
 
   TrayIcon1 = new QSystemTrayIcon(ApplicationIcon(), this);
   TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-  TrayIcon1->setToolTip(QStringLiteral("TipHelp"));
+  TrayIcon1->setToolTip(QStringLiteral("Tavimo"));
+  TrayMenu = new QMenu(this);
+  TrayMenu->setObjectName(QStringLiteral("TrayMenu"));
+  TrayPlay = TrayMenu->addAction(QStringLiteral("再生"));
+  TrayPlay->setObjectName(QStringLiteral("TrayPlay"));
+  TrayWindow = TrayMenu->addAction(QStringLiteral("隠す"));
+  TrayWindow->setObjectName(QStringLiteral("TrayWindow"));
+  TrayMenu->addSeparator();
+  TrayMenu->addAction(Actions->ActionExit);
+  TrayIcon1->setContextMenu(TrayMenu);
+  ToolWMPPlay->setToolTip(MediaPlayerHandOffHint());
 
   // Tab goes from the list to the field list, the buttons, the slider and the browser pane's
   // address box; the boxes above the field list hold its values again and take the focus by

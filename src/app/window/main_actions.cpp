@@ -1,6 +1,8 @@
 // The commands and their menus.
-#include "app/window/main_actions.h"
+// Before any Qt header: GIO's headers use the word Qt defines as "signals".
+#include <gio/gio.h>
 
+#include "app/window/main_actions.h"
 #include "app/window/icons.h"
 
 namespace tavimo {
@@ -34,6 +36,15 @@ TMainActions::TMainActions(QWidget* owner)
   // The keys users of other players expect; the menus show them.
   ActionSearch->setShortcut(QKeySequence::Find);
   ActionRefresh->setShortcut(QKeySequence(Qt::Key_F5));
+}
+
+QString MediaPlayerHandOffHint() {
+  GAppInfo* player = g_app_info_get_default_for_type("audio/x-mpegurl", FALSE);
+  if (player == nullptr)
+    return QStringLiteral("プレイリスト (audio/x-mpegurl) を開くアプリケーションが決まっていません");
+  const QString name = QString::fromUtf8(g_app_info_get_display_name(player));
+  g_object_unref(player);
+  return QStringLiteral("選んだ局を %1 で再生します").arg(name);
 }
 
 QMenuBar* TMainActions::BuildMenuBar(QWidget* parent) const {

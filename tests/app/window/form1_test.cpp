@@ -975,5 +975,101 @@ TEST_F(Form1Test, AHandOffWithoutAnyPlayerSaysWhyInPanelFive) {
       << panel->text().toStdString();
 }
 
+// The title and the tray icon's tool tip name the song and the station that play, and only
+// "Tavimo" while nothing does.
+TEST_F(Form1Test, TheTitleAndTheTrayToolTipNameWhatPlays) {
+  fixtures::IcecastServer icecast;
+  const std::string port = std::to_string(icecast.Port());
+  server->Serve(Headline({{"live", "127.0.0.1", port, fixtures::IcecastServer::kMp3Mount,
+                           {{"TYPE", "audio/mpeg"}, {"SONG", Utf8ToCp932("夜の曲")}}}}));
+  ShowAndWait();
+  EXPECT_EQ(form->windowTitle(), "Tavimo");
+  EXPECT_EQ(form->TrayIcon().toolTip(), "Tavimo");
+  ClickRow(0);
+  auto* play = Child<QToolButton>("ToolPlay");
+  QTest::mouseClick(play, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session->Player().State() == TPlayState::Playing; }, kBoundMs));
+  EXPECT_EQ(form->windowTitle(), U("夜の曲 — live — Tavimo"));
+  EXPECT_EQ(form->TrayIcon().toolTip(), form->windowTitle());
+  QTest::mouseClick(play, Qt::LeftButton);
+  EXPECT_EQ(form->windowTitle(), "Tavimo");
+  EXPECT_EQ(form->TrayIcon().toolTip(), "Tavimo");
+}
+
+// The tray's menu: 再生/停止 as the tool bar's 再生, the window shown or hidden, and 終了; a
+// click on the icon shows or hides the window too.
+TEST_F(Form1Test, TheTrayMenuPlaysShowsOrHidesAndEndsAndAClickShowsOrHides) {
+  server->Serve(Headline({Named("a")}));
+  ShowAndWait();
+  QMenu* menu = form->TrayIcon().contextMenu();
+  ASSERT_NE(menu, nullptr);
+  const auto texts = [menu] {
+    emit menu->aboutToShow();
+    QStringList shown;
+    for (const QAction* action : menu->actions())
+      if (!action->isSeparator()) shown << action->text();
+    return shown;
+  };
+  EXPECT_EQ(texts(), QStringList({U("再生"), U("隠す"), U("終了(&X)")}));
+  auto* play = Child<QToolButton>("ToolPlay");
+  play->setChecked(true);  // nothing selected: it comes up again, as a click does
+  EXPECT_FALSE(play->isChecked());
+
+  QAction* window_action = menu->actions().at(1);
+  window_action->trigger();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(texts().at(1), U("表示"));
+  window_action->trigger();
+  EXPECT_TRUE(form->isVisible());
+
+  auto& tray = const_cast<QSystemTrayIcon&>(form->TrayIcon());
+  emit tray.activated(QSystemTrayIcon::Trigger);
+  EXPECT_FALSE(form->isVisible());
+  emit tray.activated(QSystemTrayIcon::Trigger);
+  EXPECT_TRUE(form->isVisible());
+  // Hidden in the tray, the program goes on: the window's close ends it.
+  QSignalSpy closed(form.get(), &TForm1::Closed);
+  menu->actions().back()->trigger();
+  EXPECT_EQ(closed.count(), 1);
+}
+
+// Texts that were component names, and the hand-off button's tool tip.
+TEST_F(Form1Test, TextsAreWordsAndTheHandOffSaysWhatItStarts) {
+  server->Serve(Headline({Named("a")}));
+  ShowAndWait();
+  EXPECT_EQ(form->TrayIcon().toolTip(), "Tavimo");
+  const QString hint = Child<QToolButton>("ToolWMPPlay")->toolTip();
+  EXPECT_EQ(hint, MediaPlayerHandOffHint());
+  EXPECT_TRUE(hint.contains(U("で再生します")) || hint.contains(U("決まっていません"))) << hint.toStdString();
+  auto* address = Child<QLineEdit>("Edit1");
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->text(), "");
+  EXPECT_FALSE(address->placeholderText().isEmpty());
+  for (QWidget* widget : form->findChildren<QWidget*>()) {
+    EXPECT_NE(widget->toolTip(), "TipHelp");
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+      EXPECT_NE(edit->text(), "Edit1");
+    }
+  }
+}
+
+// The header shows the column the list is sorted by and the direction.
+TEST_F(Form1Test, TheHeaderShowsTheSortColumnAndDirection) {
+  server->Serve(fixtures::ReadFixture("headline_normal.dat"));
+  ShowAndWait();
+  const QHeaderView* header = List()->horizontalHeader();
+  EXPECT_TRUE(header->isSortIndicatorShown());
+  EXPECT_EQ(header->sortIndicatorSection(), form->SortColumn());
+  ClickHeader(4);
+  EXPECT_EQ(header->sortIndicatorSection(), 4);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  ClickHeader(4);
+  EXPECT_EQ(header->sortIndicatorSection(), 4);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  ClickHeader(2);
+  EXPECT_EQ(header->sortIndicatorSection(), 2);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
 }  // namespace
 }  // namespace tavimo
