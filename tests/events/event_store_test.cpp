@@ -13,6 +13,7 @@
 
 #include "events/events_ini.h"
 #include "events/events_test_support.h"
+#include "fixtures/read_only_folder.h"
 
 namespace tavimo {
 namespace {
@@ -337,20 +338,6 @@ TEST(EventStore, TheNextStartRemovesTemporariesOfKilledSavesOnly) {
   EXPECT_EQ(ReadFile(folder.Path() / "outside"), "x");
 }
 
-// 0 when a store of `file` in a folder that takes no file names the folder and the system's
-// reason at the start, and one that kept an unreadable file says nothing more; 1 otherwise.
-int SaveProblemOfReadOnlyFolder(const std::filesystem::path& file, const std::filesystem::path& kept) {
-  TEventList rules;
-  TEventStore store(file);
-  store.Load(rules);
-  const std::string said = store.SaveProblem();
-  const bool named = said.starts_with("イベントの変更は保存されません（" + file.parent_path().string() + " ") &&
-                     said.find("Permission denied") != std::string::npos && said.ends_with(file.string());
-  TEventStore keeping(kept);
-  keeping.Load(rules);
-  return named && keeping.SaveProblem().empty() ? 0 : 1;
-}
-
 // The start knows whether the end's save can work: a folder that takes files says nothing
 // and keeps nothing of the probe; a missing folder, or a read-only one, is named with the
 // system's reason.
@@ -365,28 +352,27 @@ TEST(EventStore, TheStartSaysWhenTheSaveCannotWork) {
   EXPECT_TRUE(said.starts_with("イベントの変更は保存されません（" + missing.parent_path().string() + " ")) << said;
   EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
 
-  // A folder in place of the file: its Load keeps it.
+  // A folder in place of the file: its Load keeps it, and there is nothing more to say.
   const auto kept = EventsFileName(folder.Path() / "kept");
   std::filesystem::create_directories(kept);
-  std::filesystem::permissions(folder.Path(), std::filesystem::perms(0555));
-  std::filesystem::permissions(kept.parent_path(), std::filesystem::perms(0555));
-  if (geteuid() != 0) {
-    EXPECT_EQ(SaveProblemOfReadOnlyFolder(file, kept), 0);
-  } else {
-    // Root writes anywhere: the check runs in a child that has become an ordinary user.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-      _exit(SaveProblemOfReadOnlyFolder(file, kept));
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
-  std::filesystem::permissions(kept.parent_path(), std::filesystem::perms(0755));
-  EXPECT_EQ(EntriesIn(folder.Path()), 1u);  // "kept"
+  TEventList rules;
+  TEventStore keeping(kept);
+  keeping.Load(rules);
+  EXPECT_EQ(keeping.SaveProblem(), "");
+
+  // A folder that takes no file (for root a read-only file system: modes do not stop root).
+  const std::filesystem::path locked = folder.Path() / "locked";
+  std::filesystem::create_directory(locked);
+  const fixtures::ReadOnlyFolder read_only(locked, {});
+  if (!read_only.Unavailable().empty()) GTEST_SKIP() << read_only.Unavailable();
+  const auto locked_file = EventsFileName(locked);
+  TEventStore store(locked_file);
+  store.Load(rules);
+  const std::string refused = store.SaveProblem();
+  EXPECT_TRUE(refused.starts_with("イベントの変更は保存されません（" + locked.string() + " ")) << refused;
+  EXPECT_NE(refused.find(geteuid() == 0 ? "Read-only file system" : "Permission denied"), std::string::npos)
+      << refused;
+  EXPECT_TRUE(refused.ends_with(locked_file.string())) << refused;
 }
 
 }  // namespace
