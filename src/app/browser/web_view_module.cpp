@@ -169,9 +169,10 @@ class TWebEngineView final : public QWebEngineView, public TWebView {
       connect(pageAction(command), &QAction::changed, this, [this] { ReportCommands(); });
     connect(station_page, &QWebEnginePage::linkHovered, this,
             [this](const QString& url) { events_.StatusTextChange(url); });
-    connect(station_page, &QWebEnginePage::renderProcessPidChanged, this, [](qint64 pid) {
-      if (pid > 0) BoundRendererMemory(pid);
-    });
+    // The engine does not say when a renderer takes the page (renderProcessPidChanged stays
+    // silent here); the first progress of each load comes from it, before its document grows.
+    connect(station_page, &QWebEnginePage::loadProgress, this, [this] { BoundRenderer(); });
+    connect(station_page, &QWebEnginePage::urlChanged, this, [this] { BoundRenderer(); });
     connect(station_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) { RendererEnded(status); });
     connect(station_page->profile(), &QWebEngineProfile::downloadRequested, this,
@@ -245,7 +246,15 @@ class TWebEngineView final : public QWebEngineView, public TWebView {
     load(QUrl(QStringLiteral("about:blank")));
   }
 
+  void BoundRenderer() {
+    const qint64 pid = page()->renderProcessPid();
+    if (pid <= 0 || pid == bounded_pid_) return;
+    bounded_pid_ = pid;
+    BoundRendererMemory(pid);
+  }
+
   TWebViewEvents events_;
+  qint64 bounded_pid_ = 0;  // the renderer whose memory is bounded already
   QUrl target_;          // the last page the view was sent to
   int watch_ = 0;        // the current renderer watch; older ones stop
   bool ending_ = false;  // the renderer was ended here, not by its own fault
