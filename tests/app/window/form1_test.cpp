@@ -291,7 +291,7 @@ TEST_F(Form1Test, MenusHoldTheCommandsInOrder) {
                        U("ヘルプ(&H)|ねとらじトップへ(&L)...|ヘッドラインのソースを見る(&V)...|"
                          "作者サイトへ(&A)...|バージョン情報(&I)..."),
                    }));
-  EXPECT_EQ(Child<QSystemTrayIcon>("TrayIcon1")->toolTip(), "TipHelp");
+  EXPECT_EQ(Child<QSystemTrayIcon>("TrayIcon1")->toolTip(), "Tavimo");
   EXPECT_TRUE(Child<QSystemTrayIcon>("TrayIcon1")->isVisible());
   EXPECT_EQ(session->Folders().RecordingFolder, session->Folders().ProgramFolder + "Rec/");
   EXPECT_FALSE(std::filesystem::exists(session->Folders().RecordingFolder));  // start-up creates no Rec
