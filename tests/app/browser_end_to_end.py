@@ -94,7 +94,7 @@ def inner(arguments):
         def text_of(node):
             return node.queryText().getText(0, -1)
 
-        if text_of(address) != "Edit1":
+        if text_of(address) != "":
             raise RuntimeError("the address box shows %r before the first page" % text_of(address))
         cells = table.queryTable()
         e2e.wait_for(lambda: cells.addRowSelection(0) or cells.isRowSelected(0), "the selection")

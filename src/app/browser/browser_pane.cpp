@@ -63,8 +63,9 @@ TBrowserPane::TBrowserPane(QWidget* parent) : QWidget(parent) {
   auto* bands = new QVBoxLayout(CoolBar1);
   bands->setContentsMargins(2, 2, 2, 2);
   bands->setSpacing(2);
-  Edit1 = new QLineEdit(QStringLiteral("Edit1"), CoolBar1);
+  Edit1 = new QLineEdit(CoolBar1);
   Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setPlaceholderText(QStringLiteral("選んだ局のページのアドレス"));
   Edit1->setAccessibleName(QStringLiteral("アドレス"));
   Edit1->setMinimumHeight(20);
   Edit1->installEventFilter(this);

@@ -177,7 +177,8 @@ TEST_F(BrowserPaneTest, ASelectedStationsPageLoadsAndTheAddressBoxShowsTheViewsF
   // Nothing of the engine is loaded before a page is asked for.
   EXPECT_EQ(View(), nullptr);
   EXPECT_FALSE(EngineLoaded());
-  EXPECT_EQ(Address(), "Edit1");
+  EXPECT_EQ(Address(), "");
+  EXPECT_FALSE(Child<QLineEdit>("Edit1")->placeholderText().isEmpty());
   Select(0);
   ASSERT_TRUE(Shows(bare + "/")) << Address().toStdString();
   EXPECT_TRUE(EngineLoaded());
