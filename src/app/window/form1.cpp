@@ -216,7 +216,10 @@ void TForm1::BringToFront() {
 
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!event->spontaneous()) Timer1Timer();  // FormShow: the first list without waiting
+  if (event->spontaneous()) return;
+  // Asked when shown, not when built: GLib reads the desktop's folders once, at its first use.
+  ToolWMPPlay->setToolTip(MediaPlayerHandOffHint());
+  Timer1Timer();  // FormShow: the first list without waiting
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

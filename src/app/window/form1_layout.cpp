@@ -161,7 +161,6 @@ void TForm1::CreateComponents() {
   TrayMenu->addSeparator();
   TrayMenu->addAction(Actions->ActionExit);
   TrayIcon1->setContextMenu(TrayMenu);
-  ToolWMPPlay->setToolTip(MediaPlayerHandOffHint());
 
   // Tab goes from the list to the field list, the buttons, the slider and the browser pane's
   // address box; the boxes above the field list hold its values again and take the focus by
