@@ -19,6 +19,10 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch" XDG_RUNTIME_DIR="$scratch" TMPDIR="$scratch"
+# As root the pane opens pages only when Settings.ini says so.
+export XDG_CONFIG_HOME="$scratch/.config"
+mkdir -p "$XDG_CONFIG_HOME/tavimo"
+printf '[Browser]\nAllowAsRoot=1\n' >"$XDG_CONFIG_HOME/tavimo/Settings.ini"
 # GStreamer's plugin registry, as every start after a user's first finds it: without it the
 # first start of a new home scans all plugins (about a second here) before the window shows.
 gst-inspect-1.0 >/dev/null 2>&1 || true
