@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Plays the icecast2 MP3 mount with Tavimo's engine (build/bench/bench_play) and with
-# gst-launch-1.0 playbin, both into a PulseAudio null sink on loopback, and prints the time
-# from play to the first audible sample on the sink's monitor; then the drop-outs of each
-# over 60 s of a stream that arrives in bursts after pauses of 0.2 to 2 s (the tests' bursty
-# server, seed 16); the CPU seconds of each playing for 20 s, and the CPU seconds of the
-# player with the spectrum graph at 500 ms for 30 s; the last line is the ratio of the 20 s
-# CPU figures.
+# Plays streams with Tavimo's engine (build/bench/bench_play), gst-launch-1.0 playbin and mpv,
+# each into a PulseAudio null sink on loopback, and prints, player beside player:
+# - the steady stream (icecast2's MP3 mount, with its burst on connect): the time from play
+#   to the first audible sample on the sink's monitor, and from the server's first audio
+#   byte (seen by a relay of this script between the player and icecast);
+# - the bursty stream (the tests' bursty server, seed 16: pauses of 0.2 to 2 s, no burst on
+#   connect): the first sound after process start, and the silent stretches from it on;
+# - the CPU seconds of each playing the steady stream for 20 s, and of the player with the
+#   spectrum graph at 500 ms for 30 s; the last line is the engine's CPU over playbin's.
 # Environment: BUILD_DIR (default build), RUNS (default 5), CPU_RUNS (default 3),
-# JITTER_SECONDS (default 60; 0 leaves the jitter runs out).
+# JITTER_SECONDS (default 60; 0 leaves the bursty runs out). mpv is left out when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-runs=${RUNS:-5}
 player="$build/bench/bench_play"
 [[ -x "$player" ]] || { echo "bench_player.sh: $player not built" >&2; exit 1; }
 
@@ -28,95 +29,40 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$work/serve_in"
-timeout 900 "$build/tests/fixtures/audio_fixture_servers" < "$work/serve_in" > "$work/serve_out" &
+timeout 1800 "$build/tests/fixtures/audio_fixture_servers" < "$work/serve_in" > "$work/serve_out" &
 serve_pid=$!
 exec 4> "$work/serve_in"
 for ((i = 0; i < 300; i++)); do [[ -s "$work/serve_out" ]] && break; sleep 0.1; done
 read -r port pulse < "$work/serve_out" || { echo "bench_player.sh: servers did not start" >&2; exit 1; }
 export PULSE_SERVER="$pulse"
-url="http://127.0.0.1:$port/sine.mp3"
-gst=(gst-launch-1.0 -q playbin "uri=$url" "audio-sink=pulsesink device=nullsink")
 gst-inspect-1.0 > /dev/null 2>&1  # the plugin registry of the new HOME, built before either runs
 
-echo "machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs); stream: icecast2 MP3 128 kb/s on loopback"
-
-# Time to the first sample above -50 dBFS on the monitor, median of RUNS, the two players
-# taking turns: for Tavimo from the engine's play call (in the program the engine is set up
-# with the window, long before) and from its process start, for gst-launch (whose start is
-# its play) from its process start.
-python3 - "$runs" "$player" "$url" "${gst[@]}" <<'PY'
-import array, os, signal, statistics, subprocess, sys, threading, time
-runs, player, url, gst = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4:]
-commands = {"tavimo": [player, "play", url, "30"], "gst-launch": gst}
-
-def interrupt(process):
-    """Ends a player as Ctrl+C does, killing it if it has not gone within 5 s."""
-    process.send_signal(signal.SIGINT)
-    try:
-        process.wait(5)
-    except subprocess.TimeoutExpired:
-        process.kill(); process.wait()
-
-
-def first_audible(command):
-    parec = subprocess.Popen(["parec", "-d", "nullsink.monitor", "--raw", "--format=s16le",
-                              "--rate=44100", "--channels=2", "--latency-msec=5"],
-                             stdout=subprocess.PIPE, bufsize=0)
-    started = threading.Event(); heard = []
-    def read():
-        while True:
-            chunk = parec.stdout.read(1764)
-            if not chunk:
-                return
-            started.set()
-            samples = array.array("h", chunk[: len(chunk) // 2 * 2])
-            if samples and max(abs(s) for s in samples) > 100:
-                heard.append(time.monotonic()); return
-    reader = threading.Thread(target=read, daemon=True); reader.start()
-    started.wait(10)
-    t0 = time.monotonic()
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    reader.join(15)
-    line = process.stdout.readline() if command[0] == player else ""
-    play = float(line.split()[1]) if line.startswith("play ") else t0
-    interrupt(process)
-    parec.kill(); parec.wait()
-    time.sleep(0.5)  # the sink falls silent between runs
-    if not heard:
-        return float("nan"), float("nan")
-    return heard[0] - t0, heard[0] - play
-
-results = {name: [] for name in commands}
-for _ in range(runs):
-    for name, command in commands.items():
-        results[name].append(first_audible(command))
-def show(label, values):
-    print("%-34s %.3f s (median of %d: %s)" % (label, statistics.median(values), len(values),
-                                              " ".join("%.3f" % v for v in values)))
-show("tavimo, play call to audible", [v[1] for v in results["tavimo"]])
-show("tavimo, process start to audible", [v[0] for v in results["tavimo"]])
-show("gst-launch, process start to audible", [v[0] for v in results["gst-launch"]])
-PY
-
-# Drop-outs on the bursty stream: each player in turn plays it for JITTER_SECONDS + 4 s
-# while parec records the monitor; silent stretches of 50 ms or more (every sample under
-# -50 dBFS) are counted from the first sound for JITTER_SECONDS, and also from one second
-# after it (the figure the tests hold Tavimo to).
-jitter=${JITTER_SECONDS:-60}
-if (( jitter > 0 )); then
+bursty_port=0
+if (( ${JITTER_SECONDS:-60} > 0 )); then
   mkfifo "$work/bursty_in"
-  timeout 900 "$build/tests/fixtures/stream_fixture_server" --pauses 200 2000 --seed 16 \
+  timeout 1800 "$build/tests/fixtures/stream_fixture_server" --pauses 200 2000 --seed 16 \
     < "$work/bursty_in" > "$work/bursty_out" &
   bursty_pid=$!
   exec 5> "$work/bursty_in"
   for ((i = 0; i < 300; i++)); do [[ -s "$work/bursty_out" ]] && break; sleep 0.1; done
   read -r bursty_port < "$work/bursty_out" || { echo "bench_player.sh: the bursty server did not start" >&2; exit 1; }
-  bursty_url="http://127.0.0.1:$bursty_port/live.mp3"
-  python3 - "$jitter" "$work" "$player" "$bursty_url" gst-launch-1.0 -q playbin "uri=$bursty_url" \
-    "audio-sink=pulsesink device=nullsink" <<'PY'
-import array, os, signal, subprocess, sys, time
-seconds, work, player, url, gst = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
-RATE, LEVEL, GAP = 44100, 100, 44100 // 20
+fi
+
+echo "machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+python3 - "$player" "$port" "$bursty_port" "$work" "${RUNS:-5}" "${CPU_RUNS:-3}" "${JITTER_SECONDS:-60}" <<'PY'
+import array, os, shutil, signal, socket, statistics, subprocess, sys, threading, time
+player, port, bursty_port, work = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+runs, cpu_runs, jitter = int(sys.argv[5]), int(sys.argv[6]), int(sys.argv[7])
+RATE, LEVEL, GAP = 44100, 100, 44100 // 20  # frames; -50 dBFS; 50 ms
+
+def commands(url, seconds):
+    """Each player's command for `url`; Tavimo's bench program prints its play call."""
+    found = {"tavimo": [player, "play", url, str(seconds)],
+             "playbin": ["gst-launch-1.0", "-q", "playbin", "uri=" + url, "audio-sink=pulsesink device=nullsink"]}
+    if shutil.which("mpv"):
+        found["mpv"] = ["mpv", "--no-config", "--no-video", "--really-quiet", "--ao=pulse",
+                        "--audio-device=pulse/nullsink", url]
+    return found
 
 def interrupt(process):
     """Ends a player as Ctrl+C does, killing it if it has not gone within 5 s."""
@@ -126,65 +72,145 @@ def interrupt(process):
     except subprocess.TimeoutExpired:
         process.kill(); process.wait()
 
-def run(name, command):
-    raw = os.path.join(work, name + ".raw")
-    with open(raw, "wb") as out:
-        parec = subprocess.Popen(["parec", "-d", "nullsink.monitor", "--raw", "--format=s16le",
-                                  "--rate=44100", "--channels=2", "--latency-msec=10"], stdout=out)
-        deadline = time.monotonic() + 10
-        while os.path.getsize(raw) == 0 and time.monotonic() < deadline:
-            time.sleep(0.002)
-        started = time.monotonic() - os.path.getsize(raw) / (RATE * 4)
-        t0 = time.monotonic()
-        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(seconds + 4)
-        interrupt(process)
-        parec.kill(); parec.wait()
+class Relay:
+    """A TCP relay on 127.0.0.1 in front of `port`: notes when the first byte after the
+    first response head reaches the player."""
+    def __init__(self, port):
+        self.listener = socket.socket(); self.listener.bind(("127.0.0.1", 0)); self.listener.listen(4)
+        self.port, self.first_audio, self.target = self.listener.getsockname()[1], None, port
+        threading.Thread(target=self.accept, daemon=True).start()
+    def accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            server = socket.create_connection(("127.0.0.1", self.target))
+            threading.Thread(target=self.pump, args=(client, server, False), daemon=True).start()
+            threading.Thread(target=self.pump, args=(server, client, True), daemon=True).start()
+    def pump(self, source, sink, answer):
+        head = b""
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                if answer and self.first_audio is None:
+                    head += data
+                    end = head.find(b"\r\n\r\n")
+                    if end >= 0 and len(head) > end + 4:
+                        self.first_audio = time.monotonic()
+                sink.sendall(data)
+        except OSError:
+            pass
+        for s in (source, sink):
+            try: s.shutdown(socket.SHUT_RDWR)
+            except OSError: pass
+    def close(self):
+        self.listener.close()
+
+def record():
+    """parec on the monitor into a file; returns (process, path, the monotonic time of its
+    first frame)."""
+    raw = os.path.join(work, "monitor.raw")
+    out = open(raw, "wb")
+    parec = subprocess.Popen(["parec", "-d", "nullsink.monitor", "--raw", "--format=s16le", "--rate=44100",
+                              "--channels=2", "--latency-msec=10"], stdout=out)
+    deadline = time.monotonic() + 10
+    while os.path.getsize(raw) == 0 and time.monotonic() < deadline:
+        time.sleep(0.002)
+    return parec, raw, time.monotonic() - os.path.getsize(raw) / (RATE * 4)
+
+def loud_frames(raw):
     samples = array.array("h"); samples.frombytes(open(raw, "rb").read()[: os.path.getsize(raw) // 4 * 4])
-    frames = len(samples) // 2
-    loud = [abs(samples[2 * i]) >= LEVEL or abs(samples[2 * i + 1]) >= LEVEL for i in range(frames)]
-    first = next((i for i, v in enumerate(loud) if v), None)
+    return [abs(samples[2 * i]) >= LEVEL or abs(samples[2 * i + 1]) >= LEVEL for i in range(len(samples) // 2)]
+
+def run(command, seconds):
+    """Plays `command` for `seconds` while recording; returns (start, play call, monitor's
+    start, loud frames)."""
+    parec, raw, monitor_start = record()
+    started = time.monotonic()
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    play = started
+    if command[0] == player:
+        line = process.stdout.readline()
+        if line.startswith("play "): play = float(line.split()[1])
+    time.sleep(max(0, started + seconds - time.monotonic()))
+    interrupt(process)
+    parec.kill(); parec.wait()
+    loud = loud_frames(raw)
     time.sleep(0.5)  # the sink falls silent between runs
-    if first is None:
-        return None
-    end = min(frames, first + seconds * RATE)
-    gaps, run_start = [], None
-    for i in range(first, end + 1):
-        if i < end and not loud[i]:
-            if run_start is None: run_start = i
-            continue
-        if run_start is not None and i - run_start >= GAP: gaps.append((run_start - first, i - run_start))
-        run_start = None
-    late = [g for g in gaps if g[0] >= RATE]
-    return (started + first / RATE - t0, len(gaps), sum(g[1] for g in gaps) / RATE,
-            len(late), sum(g[1] for g in late) / RATE, (end - first) / RATE)
+    return started, play, monitor_start, loud
 
-for name, command in (("tavimo", [player, "play", url, str(seconds + 10)]), ("gst-launch", gst)):
-    result = run(name, command)
-    if result is None:
-        print("%-10s bursty stream: nothing heard" % name); continue
-    first, gaps, silence, late_gaps, late_silence, heard = result
-    print("%-10s bursty stream, %.0f s from the first sound (%.2f s after process start): "
-          "%d gaps, %.2f s silent; beginning after its first second: %d gaps, %.2f s silent"
-          % (name, heard, first, gaps, silence, late_gaps, late_silence))
+def show(label, values):
+    values = [v for v in values if v == v]
+    if not values:
+        print("%-44s nothing heard" % label); return float("nan")
+    print("%-44s %.3f s (median of %d: %s)" % (label, statistics.median(values), len(values),
+                                              " ".join("%.3f" % v for v in values)), flush=True)
+    return statistics.median(values)
+
+# The steady stream: first sound from the play and from the server's first audio byte.
+print("steady stream: icecast2 MP3 128 kb/s on loopback with its burst on connect", flush=True)
+relay = Relay(port)
+steady = "http://127.0.0.1:%d/sine.mp3" % relay.port
+figures = {name: ([], []) for name in commands(steady, 8)}
+for _ in range(runs):
+    for name, command in commands(steady, 8).items():
+        relay.first_audio = None
+        started, play, monitor_start, loud = run(command, 6)
+        first = next((i for i, v in enumerate(loud) if v), None)
+        heard = monitor_start + first / RATE if first is not None else float("nan")
+        figures[name][0].append(heard - play)
+        figures[name][1].append(heard - relay.first_audio if relay.first_audio else float("nan"))
+for name, (from_play, from_byte) in figures.items():
+    show("%s, play to the first sound" % name, from_play)
+    show("%s, the server's first byte to the first sound" % name, from_byte)
+relay.close()
+
+# The bursty stream: the first sound and every silent stretch of 50 ms or more from it on.
+if jitter > 0:
+    print("bursty stream: pauses of 0.2 to 2 s (seed 16), no burst on connect; %d s from the first sound" % jitter,
+          flush=True)
+    bursty = "http://127.0.0.1:%d/live.mp3" % bursty_port
+    for name, command in commands(bursty, jitter + 14).items():
+        started, play, monitor_start, loud = run(command, jitter + 8)
+        first = next((i for i, v in enumerate(loud) if v), None)
+        if first is None:
+            print("%-10s bursty stream: nothing heard" % name); continue
+        end = min(len(loud), first + jitter * RATE)
+        gaps, silent_from = [], None
+        for i in range(first, end + 1):
+            if i < end and not loud[i]:
+                if silent_from is None: silent_from = i
+                continue
+            if silent_from is not None and i - silent_from >= GAP: gaps.append((silent_from - first, i - silent_from))
+            silent_from = None
+        print("%-10s bursty stream: first sound %.2f s after process start; from it, %d gaps, %.2f s silent%s"
+              % (name, monitor_start + first / RATE - started, len(gaps), sum(g[1] for g in gaps) / RATE,
+                 (" (at %s s)" % ", ".join("%.1f" % (g[0] / RATE) for g in gaps[:8])) if gaps else ""), flush=True)
+
+# CPU seconds of 20 s of the steady stream, CPU_RUNS turns each, medians compared.
+def cpu(command, seconds):
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(seconds)
+    with open("/proc/%d/stat" % process.pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    used = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    interrupt(process)
+    return used
+steady = "http://127.0.0.1:%d/sine.mp3" % port
+times = {name: [] for name in commands(steady, 25)}
+for _ in range(cpu_runs):
+    for name, command in commands(steady, 25).items():
+        times[name].append(cpu(command, 20))
+medians = {name: show("%s, CPU for 20 s of playing" % name, values) for name, values in times.items()}
+graph = subprocess.run(["/usr/bin/time", "-f", "%U %S", player, "gui", steady, "30"], capture_output=True, text=True,
+                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+user, system = graph.stderr.strip().splitlines()[-1].split()
+print("tavimo player with the spectrum graph at 500 ms, 30 s: %.2f s CPU" % (float(user) + float(system)))
+if "mpv" in medians:
+    print("player/mpv cpu ratio: %.2f" % (medians["tavimo"] / medians["mpv"]))
+print("load average at the end: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
+print("player/gst-launch cpu ratio: %.2f" % (medians["tavimo"] / medians["playbin"]))
 PY
-fi
-
-cpu() {  # CPU seconds (user + system) of a command
-  /usr/bin/time -f "%U %S" -o "$work/time" "$@" >/dev/null 2>&1 || true
-  tail -1 "$work/time" | awk '{printf "%.2f", $1 + $2}'
-}
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-# CPU_RUNS runs of each, taking turns; the medians are compared.
-tavimo_runs=() gst_runs=()
-for ((i = 0; i < ${CPU_RUNS:-3}; i++)); do
-  tavimo_runs+=("$(cpu "$player" play "$url" 20)")
-  gst_runs+=("$(cpu timeout -s INT 20 "${gst[@]}")")
-done
-tavimo_cpu=$(printf '%s\n' "${tavimo_runs[@]}" | median)
-gst_cpu=$(printf '%s\n' "${gst_runs[@]}" | median)
-gui_cpu=$(QT_QPA_PLATFORM=offscreen cpu "$player" gui "$url" 30)
-echo "tavimo     CPU for 20 s of playing: $tavimo_cpu s (median of: ${tavimo_runs[*]})"
-echo "gst-launch CPU for 20 s of playing: $gst_cpu s (median of: ${gst_runs[*]})"
-echo "tavimo player with the spectrum graph at 500 ms, 30 s: $gui_cpu s CPU"
-awk -v t="$tavimo_cpu" -v g="$gst_cpu" 'BEGIN{printf "player/gst-launch cpu ratio: %.2f\n", t / g}'

@@ -1,8 +1,10 @@
 // TAudioEngine: one GStreamer pipeline per stream, souphttpsrc ! queue ! decoder !
-// audioconvert ! audioresample ! 44.1 kHz stereo float ! reserve queue ! volume ! sink, with
-// a buffer probe in front of the volume that feeds the stream's FFT tap. State changes run
-// on the worker; a bus sync handler passes each pipeline's messages to it, and a watch on
-// the worker reads each playing stream's reserve and its last byte every 50 ms.
+// audioconvert ! audioresample ! 44.1 kHz stereo float ! audiobuffersplit (100 ms pieces) !
+// reserve queue ! volume ! sink, with a buffer probe in front of the volume that feeds the
+// stream's FFT tap. State changes run on the worker; a bus sync handler passes each
+// pipeline's messages to it, and a watch on the worker reads each stream's reserve and its
+// last byte, every 50 ms while the reserve fills or may run low, up to a second apart
+// while it is ample.
 #include "audio/audio_engine.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -108,8 +111,10 @@ class TAudioEngine::Worker {
 };
 
 struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
-  // Refilling: meant to play, its pipeline paused until the reserve is back.
-  enum class Phase { Opening, Ready, Playing, Refilling, Paused, Ended, Failed };
+  // Buffering: it has audio, and gathers the reserve of its first sound; Ready once the
+  // sink has prerolled after that. Refilling: meant to play, its pipeline paused until the
+  // reserve is back.
+  enum class Phase { Opening, Buffering, Ready, Playing, Refilling, Paused, Ended, Failed };
   enum class Report { Ready, Error, EndOfStream, TimedOut };
 
   TFftTap tap;  // declared first: the probe that feeds it is gone before it is
@@ -120,9 +125,16 @@ struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
   GstElement* volume = nullptr;  // owned by the pipeline; set by the owner
   GstBusPtr bus;
   std::chrono::milliseconds stall_limit{};
+  // Holds the decoded audio back from the sink while the first reserve gathers: a sink
+  // prerolled long before it plays starts its clock that much late.
+  GstPadPtr reserve_output;
+  gulong gathering_block = 0;      // the worker alone, after the build
+  std::atomic<bool> gathering{true};  // until the block goes
 
+  Worker::Clock::time_point connected{};  // the worker alone: when the open began
   // Written by the streaming threads, read by the watch.
   std::atomic<Worker::Clock::rep> last_byte{0};  // steady clock, when the server last sent
+  std::atomic<Worker::Clock::rep> longest_pause{0};  // between bytes, the first one's wait included
   std::atomic<bool> source_ended{false};         // the server closed the stream
   std::atomic<gint64> decoded_end{-1};           // stream time of the end of the decoded audio
   GstSegment reserve_segment{};                  // the reserve queue's input thread alone
@@ -157,25 +169,26 @@ struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
   }
 
   // Worker: a message of the pipeline, or the time limit. The first outcome of an open
-  // counts; after Ready only the end does (the time limit of the open no longer applies).
+  // counts; once it has audio (Buffering) the time limit no longer applies, and after Ready
+  // only the end does.
   void Take(Report report, const std::string& text) {
     TStreamEvent event = TStreamEvent::Ready;
     std::string reason;
     {
       std::lock_guard lock(mutex);
-      if (phase == Phase::Opening) {
-        if (report == Report::Ready) {
-          phase = Phase::Ready;
-          event = TStreamEvent::Ready;
-        } else {
-          phase = Phase::Failed;
-          event = TStreamEvent::Failed;
-          error = report == Report::EndOfStream ? "the stream ended before it gave any audio" : text;
-        }
+      const bool opened = report == Report::Ready || report == Report::TimedOut;
+      if (phase == Phase::Buffering && report == Report::TimedOut) return;  // it has audio
+      if ((phase == Phase::Opening || phase == Phase::Buffering) && report == Report::Ready) {
+        phase = Phase::Ready;
+        event = TStreamEvent::Ready;
+      } else if (phase == Phase::Opening || phase == Phase::Buffering) {
+        phase = Phase::Failed;
+        event = TStreamEvent::Failed;
+        error = report == Report::EndOfStream ? "the stream ended before it gave any audio" : text;
       } else if (phase == Phase::Ready || phase == Phase::Playing || phase == Phase::Refilling ||
                  phase == Phase::Paused) {
         // A pause or a resume that has settled, or the open's limit passing: nothing.
-        if (report == Report::Ready || report == Report::TimedOut) return;
+        if (opened) return;
         phase = Phase::Ended;
         event = TStreamEvent::Ended;
         error = text;
@@ -195,8 +208,19 @@ struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
     if (callback) callback(handle, event, text);
   }
 
-  // Worker, every kWatchPeriod until the stream ends or goes: the stall limit, the end of
-  // a closed stream once its audio has played, and the reserve's pause and resume.
+  // The decoded audio not yet played, when it can be read.
+  std::optional<TBufferPolicy::Duration> Reserve() {
+    gint64 position = 0;
+    const gint64 end = decoded_end.load();
+    if (end < 0 || !gst_element_query_position(pipeline.get(), GST_FORMAT_TIME, &position)) return std::nullopt;
+    return std::chrono::duration_cast<TBufferPolicy::Duration>(
+        std::chrono::nanoseconds(std::max<gint64>(end - position, 0)));
+  }
+
+  // Worker, until the stream ends or goes: the stall limit, the end of a closed stream once
+  // its audio has played, the first sound's reserve, and the reserve's pause and resume. It
+  // looks again after kWatchPeriod while the reserve may be near the low mark or fills, and
+  // later the more there is: at real-time pace it cannot empty sooner.
   void Watch() {
     Phase now_phase;
     {
@@ -205,28 +229,60 @@ struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
     }
     if (now_phase == Phase::Ended || now_phase == Phase::Failed) return;
     const auto now = Worker::Clock::now();
-    if (now_phase == Phase::Playing || now_phase == Phase::Refilling) {
+    // The output stopped: only Start plays it again.
+    auto next = now_phase == Phase::Paused ? kLongestWatchPeriod : kWatchPeriod;
+    if (now_phase == Phase::Buffering || now_phase == Phase::Playing || now_phase == Phase::Refilling) {
       if (now - Worker::Clock::time_point(Worker::Clock::duration(last_byte.load())) > stall_limit) {
         Take(Report::Error, "the server sent nothing for " +
                                 std::to_string(stall_limit.count() / 1000) + " s");
         return;
       }
-      gint64 position = 0;
-      const gint64 end = decoded_end.load();
-      if (end >= 0 && gst_element_query_position(pipeline.get(), GST_FORMAT_TIME, &position)) {
-        const auto reserve = std::chrono::duration_cast<TBufferPolicy::Duration>(
-            std::chrono::nanoseconds(std::max<gint64>(end - position, 0)));
-        if (source_ended && (now_phase == Phase::Refilling || reserve < TBufferPolicy::kLowMark)) {
+    }
+    if (now_phase == Phase::Opening || now_phase == Phase::Buffering) {
+      Gather();
+    } else if (now_phase == Phase::Playing || now_phase == Phase::Refilling) {
+      if (const std::optional<TBufferPolicy::Duration> reserve = Reserve()) {
+        if (source_ended && (now_phase == Phase::Refilling || *reserve < TBufferPolicy::kLowMark)) {
           Take(Report::EndOfStream, {});  // what the server sent has played
           return;
         }
-        Follow(policy.Update(reserve, now), now_phase);
+        Follow(policy.Update(*reserve, now), now_phase);
+        if (!policy.Refilling())
+          next = std::clamp((*reserve - TBufferPolicy::kLowMark) / 2, kWatchPeriod, kLongestWatchPeriod);
       }
     }
     const std::weak_ptr<Stream> watched = weak_from_this();
-    worker->At(now + kWatchPeriod, [watched] {
+    worker->At(now + next, [watched] {
       if (const auto stream = watched.lock()) stream->Watch();
     });
+  }
+
+  // Worker, while the first reserve gathers (also at each decoded buffer then): the first
+  // decoded audio makes the stream Buffering; once it may sound (TBufferPolicy::MayStart),
+  // or the server has closed it, the block goes and the sink prerolls (Ready follows).
+  void Gather() {
+    if (!gathering) return;
+    const gint64 end = decoded_end.load();
+    if (end < 0) return;
+    {
+      std::lock_guard lock(mutex);
+      if (phase == Phase::Opening) phase = Phase::Buffering;
+      if (phase != Phase::Buffering) return;
+    }
+    const auto now = Worker::Clock::now();
+    const auto decoded = std::chrono::duration_cast<TBufferPolicy::Duration>(std::chrono::nanoseconds(end));
+    const auto elapsed = std::chrono::duration_cast<TBufferPolicy::Duration>(now - connected);
+    const auto pause = std::chrono::duration_cast<TBufferPolicy::Duration>(
+        Worker::Clock::duration(longest_pause.load()));
+    if (!source_ended && !TBufferPolicy::MayStart(decoded, elapsed, pause)) return;
+    gathering = false;
+    if (gathering_block != 0) gst_pad_remove_probe(reserve_output.get(), gathering_block);
+    gathering_block = 0;
+  }
+
+  void PostGather() {
+    const std::shared_ptr<Stream> self = weak_from_this().lock();
+    if (self) worker->Post([self] { self->Gather(); });
   }
 
   void Follow(TBufferPolicy::Action action, Phase now_phase) {
@@ -244,6 +300,7 @@ struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
   }
 
   static constexpr std::chrono::milliseconds kWatchPeriod{50};
+  static constexpr std::chrono::milliseconds kLongestWatchPeriod{1000};
 
   void Post(Report report, std::string text) {
     const std::shared_ptr<Stream> self = weak_from_this().lock();
@@ -253,6 +310,9 @@ struct TAudioEngine::Stream : std::enable_shared_from_this<Stream> {
 };
 
 namespace {
+
+// The length of the decoded buffers, as a GStreamer fraction of a second.
+constexpr const char* kPieceDuration = "1/10";
 
 // An element of `factory` added to `bin`, or nullptr when the plugin is missing.
 GstElement* AddElement(GstElement* bin, const char* factory) {
@@ -291,7 +351,11 @@ void LinkDecodedPad(GstElement*, GstPad* pad, gpointer converter) {
 GstPadProbeReturn WatchSource(GstPad*, GstPadProbeInfo* info, gpointer data) {
   auto* stream = static_cast<TAudioEngine::Stream*>(data);
   if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
-    stream->last_byte = std::chrono::steady_clock::now().time_since_epoch().count();
+    // This thread alone writes both.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const auto pause = now - stream->last_byte.exchange(now);
+    if (pause > stream->longest_pause.load(std::memory_order_relaxed))
+      stream->longest_pause.store(pause, std::memory_order_relaxed);
   } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info); event != nullptr && GST_EVENT_TYPE(event) == GST_EVENT_EOS) {
     stream->source_ended = true;
   }
@@ -308,6 +372,7 @@ GstPadProbeReturn WatchDecoded(GstPad*, GstPadProbeInfo* info, gpointer data) {
     if (GST_BUFFER_DURATION_IS_VALID(buffer)) end += GST_BUFFER_DURATION(buffer);
     const guint64 stream_time = gst_segment_to_stream_time(&stream->reserve_segment, GST_FORMAT_TIME, end);
     if (stream_time != GST_CLOCK_TIME_NONE) stream->decoded_end = static_cast<gint64>(stream_time);
+    if (stream->gathering.load(std::memory_order_relaxed)) stream->PostGather();  // a burst starts at once
   } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
              event != nullptr && GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
     const GstSegment* segment = nullptr;
@@ -450,6 +515,8 @@ TStreamHandle TAudioEngine::Create(const std::string& url, Path path, TStreamCal
   gst_bus_set_sync_handler(stream->bus.get(), &PassToWorker, stream.get(), nullptr);
   streams_.emplace(handle, stream);
   worker_->Post([stream] {
+    stream->connected = Worker::Clock::now();
+    stream->last_byte = stream->connected.time_since_epoch().count();  // the first byte's wait counts
     stream->SetState(GST_STATE_PAUSED);
     stream->Watch();
   });
@@ -479,6 +546,10 @@ bool TAudioEngine::Build(Stream& stream, const std::string& url, Path path) {
   GstElement* converter = AddElement(pipeline, "audioconvert");
   GstElement* resampler = AddElement(pipeline, "audioresample");
   GstElement* format = AddElement(pipeline, "capsfilter");
+  // The decoders' frames (26 ms of MP3) gathered into fewer, larger buffers: each one
+  // costs the reserve queue's thread, the volume, the tap and the sink a wake-up. Where the
+  // element is missing the frames go as they are.
+  GstElement* pieces = AddElement(pipeline, "audiobuffersplit");
   GstElement* reserve = AddElement(pipeline, "queue");
   stream.volume = AddElement(pipeline, "volume");
   GstElement* sink = AddElement(pipeline, SinkFactory(output_.kind));
@@ -508,6 +579,7 @@ bool TAudioEngine::Build(Stream& stream, const std::string& url, Path path) {
                                       "channels", G_TYPE_INT, 2, nullptr);
   g_object_set(format, "caps", caps, nullptr);
   gst_caps_unref(caps);
+  if (pieces != nullptr) gst_util_set_object_arg(G_OBJECT(pieces), "output-buffer-duration", kPieceDuration);
   g_object_set(stream.volume, "volume", volume_ / 100.0, nullptr);
   switch (output_.kind) {
     case TAudioOutput::Kind::Pulse:
@@ -528,7 +600,11 @@ bool TAudioEngine::Build(Stream& stream, const std::string& url, Path path) {
     if (!gst_element_link(network_queue, decoder)) return false;
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&LinkDecodedPad), converter);
   }
-  if (!gst_element_link_many(converter, resampler, format, reserve, stream.volume, sink, nullptr)) return false;
+  if (pieces != nullptr ? !gst_element_link_many(converter, resampler, format, pieces, reserve, nullptr)
+                        : !gst_element_link_many(converter, resampler, format, reserve, nullptr)) {
+    return false;
+  }
+  if (!gst_element_link_many(reserve, stream.volume, sink, nullptr)) return false;
   GstPadPtr source_output(gst_element_get_static_pad(source, "src"));
   gst_pad_add_probe(source_output.get(),
                     static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
@@ -538,6 +614,9 @@ bool TAudioEngine::Build(Stream& stream, const std::string& url, Path path) {
   gst_pad_add_probe(reserve_input.get(),
                     static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                     &WatchDecoded, &stream, nullptr);
+  stream.reserve_output.reset(gst_element_get_static_pad(reserve, "src"));
+  stream.gathering_block = gst_pad_add_probe(stream.reserve_output.get(), GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM,
+                                             nullptr, nullptr, nullptr);
   GstPadPtr volume_input(gst_element_get_static_pad(stream.volume, "sink"));
   gst_pad_add_probe(volume_input.get(), GST_PAD_PROBE_TYPE_BUFFER, &FeedTap, &stream.tap, nullptr);
 

@@ -59,8 +59,11 @@ using TStreamCallback =
 //   to every stream, also to streams created later. 0 is silent. It works while closed too.
 // - StreamCreateURL returns the new stream's handle at once and opens it in the
 //   background: `callback` gets Ready, or Failed with the reason when the stream has no
-//   audio within kOpenTimeout. A new stream does not play until ChannelPlay, which fails
-//   before Ready. Handles count up from 1 and are never given twice.
+//   audio within kOpenTimeout. Ready comes once the stream may sound without a gap: at
+//   once when it has delivered faster than real time since the connect (a server's burst),
+//   otherwise when its reserve covers the pauses it has shown (TBufferPolicy::MayStart);
+//   the time limit covers the open, not that wait. A new stream does not play until
+//   ChannelPlay, which fails before Ready. Handles count up from 1 and are never given twice.
 // - The callback runs on the worker thread, never after StreamFree of its stream (or Free,
 //   or the destructor) has returned, and must not call the engine.
 // - A handle that is 0, freed or was never given is invalid: every call with it returns
@@ -68,9 +71,10 @@ using TStreamCallback =
 // - ChannelIsActive is Stopped for an invalid handle, a stream still opening, failed, not
 //   yet played or ended; Paused while the output is stopped, and Playing otherwise (also
 //   while it waits for data). It answers from what was asked and reported, at once.
-// - A playing stream starts at its first decoded audio; when its reserve runs low the
-//   worker pauses its pipeline (Waiting) until a target that grows with each underrun is
-//   buffered (TBufferPolicy), then resumes it (Resumed).
+// - A played stream sounds at once; when its reserve runs low the worker pauses its
+//   pipeline (Waiting) until a target that grows with each underrun is buffered
+//   (TBufferPolicy), then resumes it (Resumed). A stream that stalls for its stall limit
+//   while it gathers its first reserve fails.
 // - ChannelGetFFT gives the spectrum of the last 512 samples the stream played, taken
 //   before the volume, so a silenced output still shows its spectrum.
 // - Freeing a stream, also one that is opening, gives up its connection; its pipeline is

@@ -1,9 +1,18 @@
-// TBufferPolicy: a pause-and-refill loop with a target that doubles on underrun and decays.
+// TBufferPolicy: the start decision, and a pause-and-refill loop with a target that doubles on
+// underrun and decays.
 #include "audio/buffer_policy.h"
 
 #include <algorithm>
 
 namespace tavimo {
+
+TBufferPolicy::Duration TBufferPolicy::StartTarget(Duration longest_pause) {
+  return std::clamp(2 * longest_pause, kLeastStart, kFirstTarget);
+}
+
+bool TBufferPolicy::MayStart(Duration decoded, Duration elapsed, Duration longest_pause) {
+  return decoded >= elapsed + kAhead || decoded >= StartTarget(longest_pause);
+}
 
 TBufferPolicy::Action TBufferPolicy::Update(Duration reserve, Clock::time_point now) {
   if (!started_) {

@@ -1,5 +1,6 @@
-// TBufferPolicy over sequences of reserve readings: the fast start, the pause below the low
-// mark, resuming only at the target, the target's growth to its cap and its slow decay.
+// TBufferPolicy over sequences of reserve readings: the pause below the low mark, resuming
+// only at the target, the target's growth to its cap and its slow decay; and the start
+// decision over a table of what streams have shown.
 #include "audio/buffer_policy.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,31 @@ TEST(BufferPolicyTest, ASteadyStreamShrinksTheTargetSlowlyToItsFloor) {
       {300'010, 3000, Action::None, 1000},
       {300'020, 20, Action::Pause, 2000},   // an underrun grows it again
   });
+}
+
+// The first sound: at once after a burst on connect; otherwise once what is held covers
+// twice the longest pause seen, within bounds.
+TEST(BufferPolicyTest, TheFirstSoundWaitsForAReserveUnlessTheStreamRanAhead) {
+  const struct {
+    int decoded_ms, elapsed_ms, longest_pause_ms;
+    bool start;
+  } cases[] = {
+      {4000, 300, 200, true},     // icecast's burst: far ahead of the time since the connect
+      {550, 300, 200, true},      // just ahead
+      {200, 300, 10, false},      // a steady stream, not ahead: the least start reserve
+      {300, 320, 10, true},       // ... reached
+      {600, 610, 600, false},     // the first burst of a bursty stream, after its first pause
+      {1390, 1400, 790, false},   // twice 790 ms not covered yet
+      {2530, 2540, 1140, true},   // twice 1140 ms covered
+      {2990, 3000, 2000, false},  // a long pause seen: capped at the first refill target
+      {3000, 3010, 2000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.decoded_ms << " ms decoded in " << c.elapsed_ms << " ms");
+    EXPECT_EQ(TBufferPolicy::MayStart(milliseconds(c.decoded_ms), milliseconds(c.elapsed_ms),
+                                      milliseconds(c.longest_pause_ms)),
+              c.start);
+  }
 }
 
 }  // namespace

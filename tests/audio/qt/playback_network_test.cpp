@@ -1,6 +1,6 @@
 // The player on networks that are not steady, heard on a PulseAudio null sink's monitor: a
-// stream in bursts after random pauses (fixed seed) plays without drop-outs after its first
-// second; a stream that stalls shows "受信待ち…", keeps its mark and plays on when the data
+// stream in bursts after random pauses (fixed seed) sounds within 3.5 s and without a
+// drop-out from its first sound; a stream that stalls shows "受信待ち…", keeps its mark and plays on when the data
 // comes back.
 #include "audio/qt/stream_player.h"
 
@@ -69,30 +69,32 @@ TEST(SilentRunsTest, FindsStretchesBelowTheLevelOfAtLeastTheLength) {
 }
 
 // Pauses of 0.2 to 2 s, the data of each pause coming after it at once: a home connection
-// over Wi-Fi. The first pause alone decides the first reserve, so a player that starts at
-// once may have to refill once before its reserve covers the longest pause; after the first
-// second of sound it must not break up.
-TEST_F(PlaybackNetworkTest, ABurstyStreamPlaysWithoutGapsAfterItsFirstSecond) {
+// over Wi-Fi. The stream never runs ahead of real time, so the player waits for a reserve
+// that covers the pauses it has seen before the first sound, and from then on it must not
+// break up.
+TEST_F(PlaybackNetworkTest, ABurstyStreamPlaysWithoutGapsFromItsFirstSound) {
   BurstyStreamServer server({200ms, 2000ms, 16, 0});
   auto player = MakePlayer();
   MonitorRecording monitor(pulse_->Address(), fixtures::PulseServer::kSink);
   auto station = Station(server);
+  const auto played = MonitorRecording::Clock::now();
   ASSERT_TRUE(player->Play(TPlayerStation::Of(*station, "key")));
   ASSERT_TRUE(WaitHandlingEvents([&] { return server.Accepted() == 1; }, kBound));
   ASSERT_TRUE(WaitHandlingEvents(
       [&] { return server.FirstAudioByte() != MonitorRecording::Clock::time_point{}; }, kBound));
   constexpr auto kListened = 60s;
   Pass(std::chrono::duration_cast<std::chrono::milliseconds>(
-      server.FirstAudioByte() + kListened + 2s - MonitorRecording::Clock::now()));
+      played + 3500ms + kListened + 2s - MonitorRecording::Clock::now()));
   EXPECT_NE(player->State(), TPlayState::Idle);
   EXPECT_EQ(player->PlayingKey(), "key");
 
   const auto samples = monitor.Samples();
   const std::size_t first = fixtures::FirstSound(samples);
   ASSERT_LT(first, samples.size() / 2) << "nothing was heard";
-  const double first_after = Seconds(monitor.TimeOf(first) - server.FirstAudioByte());
-  std::printf("first sound %.3f s after the server's first byte\n", first_after);
-  EXPECT_LT(first_after, 1.0);
+  const double first_after = Seconds(monitor.TimeOf(first) - played);
+  std::printf("first sound %.3f s after the play call, %.3f s after the server's first byte\n", first_after,
+              Seconds(monitor.TimeOf(first) - server.FirstAudioByte()));
+  EXPECT_LT(first_after, 3.5);
   const std::size_t listened_end = first + kListened.count() * MonitorRecording::kRate;
   ASSERT_GE(samples.size() / 2, listened_end);
   std::vector<std::string> gaps;
@@ -100,9 +102,9 @@ TEST_F(PlaybackNetworkTest, ABurstyStreamPlaysWithoutGapsAfterItsFirstSecond) {
     if (run.start < first || run.start >= listened_end) continue;
     const double at = static_cast<double>(run.start - first) / MonitorRecording::kRate;
     std::printf("silent %.3f s from %.2f s\n", static_cast<double>(run.length) / MonitorRecording::kRate, at);
-    if (run.start >= first + MonitorRecording::kRate) gaps.push_back(std::to_string(at));
+    gaps.push_back(std::to_string(at));
   }
-  EXPECT_TRUE(gaps.empty()) << "gaps after the first second at (s): " << testing::PrintToString(gaps);
+  EXPECT_TRUE(gaps.empty()) << "gaps after the first sound at (s): " << testing::PrintToString(gaps);
   EXPECT_TRUE(failures_.empty()) << failures_.front();
 }
 
