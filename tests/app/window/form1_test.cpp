@@ -11,6 +11,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -1011,6 +1013,11 @@ TEST_F(Form1Test, TheTrayMenuPlaysShowsOrHidesAndEndsAndAClickShowsOrHides) {
     return shown;
   };
   EXPECT_EQ(texts(), QStringList({U("再生"), U("隠す"), U("終了(&X)")}));
+  // The menu as it shows, for a look: build/tests/app/tray_menu.png.
+  menu->adjustSize();
+  const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath("app/tray_menu.png");
+  QDir().mkpath(QFileInfo(shot).path());
+  EXPECT_TRUE(menu->grab().save(shot));
   auto* play = Child<QToolButton>("ToolPlay");
   play->setChecked(true);  // nothing selected: it comes up again, as a click does
   EXPECT_FALSE(play->isChecked());
