@@ -21,9 +21,11 @@ QString Duration(std::chrono::seconds recorded) {
       .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
+// Negative, shown as "—", over less than a second: a recording that ended at once would read
+// as thousands of kbit/s.
 double Kbps(std::uint64_t bytes, Clock::duration over) {
   const double seconds = std::chrono::duration<double>(over).count();
-  return seconds > 0 ? static_cast<double>(bytes) * 8 / 1000 / seconds : 0;
+  return seconds >= 1 ? static_cast<double>(bytes) * 8 / 1000 / seconds : -1;
 }
 
 QString StateText(const TDownloadThread::Progress& progress, Clock::time_point now) {
@@ -120,7 +122,7 @@ QString TRecordingsModel::Text(const Row& row, int column) const {
     case State: return row.StateText;
     case File: return QFileInfo(row.Path).fileName();
     case Size: return QLocale(QLocale::Japanese).formattedDataSize(static_cast<qint64>(row.Bytes));
-    case Rate: return QStringLiteral("%1").arg(row.Kbps, 0, 'f', 0);
+    case Rate: return row.Kbps < 0 ? QStringLiteral("—") : QStringLiteral("%1").arg(row.Kbps, 0, 'f', 0);
     case Bit: return row.Bit;
     case Time: return Duration(row.Recorded);
   }

@@ -230,6 +230,8 @@ TEST_F(RecordingsDlgTest, TheWindowsTextsReachTheAccessibilityBusAndAScreenshotS
     return Cell(model, "ended", TRecordingsModel::State) == "完了" &&
            Cell(model, "live", TRecordingsModel::Rate).toDouble() > 8;
   }, kBoundMs));
+  // Its few bytes came at once: no rate, rather than thousands of kbit/s.
+  EXPECT_EQ(Cell(model, "ended", TRecordingsModel::Rate), QStringLiteral("—"));
   Select(*dialog, "live");
   const QStringList names = testing::AccessibleNames(dialog);
   for (const QString& text : {QStringLiteral("録音一覧"), QStringLiteral("局"), QStringLiteral("状態"),
