@@ -11,8 +11,8 @@ headlines, a tenth of the stations replaced and every CLN changed; without it th
 After the first list and 2 s to settle, the CPU seconds (user + system, /proc) and the
 resident size are read every second for SECONDS, in which the 30 s refreshes run. Printed:
 the CPU in all, the CPU per second between refreshes (the seconds that begin at least 5 s
-after a request), what a refresh adds, and the resident size after the first list and at the
-end. The program runs with Qt's AT-SPI bridge on (its first list is read from the status bar
+after a request), what a refresh adds, and the resident size after the first list, before
+each later refresh and at the end. The program runs with Qt's AT-SPI bridge on (its first list is read from the status bar
 through the bus; nothing is read while it is measured), and so does the floor. --program
 runs other builds of the program beside it (before and after a change), each named.
 """
@@ -104,9 +104,11 @@ def measure(process, directory, seconds):
     started = time.monotonic()
     first_request = len(directory.times)
     samples = [(started, e2e.cpu_seconds(process.pid))]
+    resident = []  # (time, MB) each second
     while samples[-1][0] < started + seconds:
         time.sleep(1)
         samples.append((time.monotonic(), e2e.cpu_seconds(process.pid)))
+        resident.append((samples[-1][0], rss_mb(process.pid)))
     requests = [t for t in directory.times[first_request:] if t <= samples[-1][0]]
     total = samples[-1][1] - samples[0][1]
     quiet = []
@@ -116,15 +118,17 @@ def measure(process, directory, seconds):
     between = statistics.mean(quiet) if quiet else float("nan")
     elapsed = samples[-1][0] - samples[0][0]
     per_refresh = (total - between * elapsed) / len(requests) if requests else float("nan")
-    return total, between, len(requests), per_refresh, rss_first, rss_mb(process.pid)
+    # Settled: the last reading before each later request, and at the end.
+    settled = [next((mb for t, mb in reversed(resident) if t < r), rss_first) for r in requests[1:]]
+    return total, between, len(requests), per_refresh, rss_first, settled + [rss_mb(process.pid)]
 
 
 def report(name, count, seconds, figures):
-    total, between, refreshes, per_refresh, rss_first, rss_last = figures
+    total, between, refreshes, per_refresh, rss_first, rss_after = figures
     print("%-10s %6d stations, %.0f s idle: %.3f s CPU; between refreshes %.2f ms/s; "
-          "%d refreshes, %.3f s CPU each; resident %.1f MB after the first list, %.1f MB at the end"
-          % (name, count, seconds, total, between * 1000, refreshes, per_refresh, rss_first, rss_last),
-          flush=True)
+          "%d refreshes, %.3f s CPU each; resident %.1f MB after the first list, then after each "
+          "refresh %s MB" % (name, count, seconds, total, between * 1000, refreshes, per_refresh, rss_first,
+                            " ".join("%.0f" % mb for mb in rss_after)), flush=True)
     return total
 
 
