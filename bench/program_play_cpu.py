@@ -16,6 +16,7 @@ extra CPU, as seconds and as a ratio to the peer.
 """
 import argparse
 import http.server
+import io
 import os
 import shutil
 import statistics
@@ -35,6 +36,7 @@ def parse_arguments():
     parser.add_argument("--seconds", type=float, default=30.0)
     parser.add_argument("--page", action="store_true")
     parser.add_argument("--turns", type=int, default=3)
+    parser.add_argument("--one", choices=("page", "none"), help=argparse.SUPPRESS)
     return parser.parse_args()
 
 
@@ -116,24 +118,51 @@ def inner(arguments):
 
     pyatspi.Registry.getDesktop(0)
     build = os.path.abspath(arguments.build)
+    if arguments.one:  # one run of a --page turn, in a session of its own
+        pages = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Page)
+        threading.Thread(target=pages.serve_forever, daemon=True).start()
+        page_url = "http://127.0.0.1:%d/station/" % pages.server_address[1]
+        try:
+            playing = run(pyatspi, build, arguments.seconds,
+                          page_url if arguments.one == "page" else None, idle_too=False)[1]
+        finally:
+            pages.shutdown()
+        print("playing: %.3f" % playing)
+        return 0
+    print("machine: %d x %s" % (os.cpu_count(), open("/proc/cpuinfo").read().split("model name")[1]
+                                .split(":")[1].split("\n")[0].strip()))
+    idle, playing = run(pyatspi, build, arguments.seconds)
+    print("tavimo idle for %.0f s: %.2f s CPU" % (arguments.seconds, idle))
+    print("tavimo playing with the spectrum graph at 500 ms for %.0f s: %.2f s CPU" % (arguments.seconds, playing))
+    return 0
+
+
+def one_run(variant):
+    """A run in a session of its own (a session is bounded in time): its CPU playing."""
+    argv, stdout = sys.argv, sys.stdout
+    sys.argv, sys.stdout = argv + ["--one", variant], io.StringIO()
+    try:
+        code = e2e.rerun_in_session(__file__)
+        output = sys.stdout.getvalue()
+    finally:
+        sys.argv, sys.stdout = argv, stdout
+    found = [line for line in output.splitlines() if line.startswith("playing: ")]
+    if code != 0 or not found:
+        sys.stderr.write(output)
+        raise RuntimeError("the %s run ended with %d" % (variant, code))
+    return float(found[-1].split()[1])
+
+
+def outer(arguments):
+    if not arguments.page:
+        return e2e.rerun_in_session(__file__)
     print("machine: %d x %s, load %.1f" % (os.cpu_count(), open("/proc/cpuinfo").read().split("model name")[1]
                                            .split(":")[1].split("\n")[0].strip(), os.getloadavg()[0]))
-    if not arguments.page:
-        idle, playing = run(pyatspi, build, arguments.seconds)
-        print("tavimo idle for %.0f s: %.2f s CPU" % (arguments.seconds, idle))
-        print("tavimo playing with the spectrum graph at 500 ms for %.0f s: %.2f s CPU" % (arguments.seconds, playing))
-        return 0
-    pages = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Page)
-    threading.Thread(target=pages.serve_forever, daemon=True).start()
-    page_url = "http://127.0.0.1:%d/station/" % pages.server_address[1]
     with_page, without = [], []
-    try:
-        for turn in range(arguments.turns):
-            with_page.append(run(pyatspi, build, arguments.seconds, page_url, idle_too=False)[1])
-            without.append(run(pyatspi, build, arguments.seconds, idle_too=False)[1])
-            print("turn %d: with the page %.2f s, without %.2f s" % (turn + 1, with_page[-1], without[-1]))
-    finally:
-        pages.shutdown()
+    for turn in range(arguments.turns):
+        with_page.append(one_run("page"))
+        without.append(one_run("none"))
+        print("turn %d: with the page %.2f s, without %.2f s" % (turn + 1, with_page[-1], without[-1]))
     page, peer = statistics.median(with_page), statistics.median(without)
     print("playing %.0f s, medians of %d: with the page shown %.2f s CPU, without a page %.2f s; "
           "the page adds %.2f s (goal at most 0.1 s per 30 s), ratio %.2f"
@@ -143,4 +172,4 @@ def inner(arguments):
 
 
 if __name__ == "__main__":
-    sys.exit(e2e.main(__file__, parse_arguments, inner))
+    sys.exit(e2e.main(__file__, parse_arguments, inner, outer))
