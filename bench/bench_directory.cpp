@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headline merge at scale: a steady-state merge (the same stations again, a tenth of
 // them replaced by new ones) from the downloaded body to the renumbered table, without the
 // network; and the floor no merge can beat: cutting the body into lines and fields. Also the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule step of a merge at scale: ApplyEvents for every station of a table with 30 rules
 // (half plain texts, half patterns, all distinct), against the floor: the same field
 // lookups and matches with every pattern compiled once beforehand and nothing else. And

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player side of bench_player.sh:
 //   bench_play play URL SECONDS the engine alone plays URL into $PULSE_SERVER's null sink;
 //                               prints "play T", T the monotonic time of the play call

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plays streams with Tavimo's engine (build/bench/bench_play), gst-launch-1.0 playbin and mpv,
 # each into a PulseAudio null sink on loopback, and prints, player beside player:
 # - the steady stream (icecast2's MP3 mount, with its burst on connect): the time from play

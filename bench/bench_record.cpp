@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records one URL with Tavimo's recorder into a folder until the server ends the stream:
 // the Tavimo side of bench_recorder.sh (its peer is curl -o).
 #include <cstdio>

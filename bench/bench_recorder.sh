@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Records one large file from a loopback server at full speed with Tavimo's recorder
 # (build/bench/bench_record) and with curl -o, and prints throughput and CPU seconds per
 # recorded gigabyte of each; the last line is the ratio of their throughputs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern matcher against RE2 on the event-rule workload: 30 rule patterns, each
 // assigned and matched against 1 000 station-field texts in CP932; compile time per pattern;
 // one pattern over a 64 KiB text; and a pattern whose complete automaton would explode,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search dialog's search over N stations of 17 fields (the eight searched fields
 // lower-cased, the character-boundary test, a snapshot per hit; a text that about one station
 // in a hundred holds) beside its floor: the same eight values found by a plain find.

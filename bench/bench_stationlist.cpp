@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station list at scale: repainting the visible rows (model data, the rules' answers and
 // delegate painting into an offscreen pixmap) with 30 rules and 100 or 100 000 stations in
 // the table, whose ratio shows that painting does not grow with the table; the column

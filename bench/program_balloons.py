@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The whole tavimo program listing a headline of N stations (default 10 000) that all match
 one rule, under Xvfb with an XEmbed tray (trayer): once with a balloon and flash rule, once
 with a colouring rule as its peer.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The whole tavimo program with an Events.ini of N sections (default 100 000; half Japanese
 names, every key set) against a headline of three stations, beside the same with 1 000
 sections as its peer.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the whole tavimo program costs while nobody uses it, beside the floor, a bare Qt table
 of the same stations refreshed as often (build/bench/table_floor), under Xvfb.
 

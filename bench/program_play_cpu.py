@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The CPU seconds of the whole tavimo program playing a stream for SECONDS (default 30)
 with its spectrum graph at 500 ms, under Xvfb, sound into a PulseAudio null sink.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The whole tavimo program with N regex rules of the exploding kind (default 300: `.*` and a
 letter followed by 20 or more `.`, each automaton far too large to build whole) against a
 headline of three stations whose names are 20 000 bytes; beside it the same number of plain

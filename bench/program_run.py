@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The bench scripts' run of the whole program: a copy of tavimo in a folder of its own, with
 an Events.ini when one is given, against the headline fixture server; its status bar read
 through the accessibility bus; its end by SIGTERM timed."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console reporter of our benchmark programs that also prints, after the runs, the ratio
 // of every benchmark whose name holds a pair's `subject` to the one named the same with its
 // `peer` in that place (medians where repetitions ran), so the figures read as ratios.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program under Xvfb against the headline fixture server serving 300
 # stations whose pages are served on 127.0.0.1 and prints: the time from process start to
 # the first row of the list (seen through the accessibility bus), the resident memory after

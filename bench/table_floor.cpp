@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the program's list for program_idle_cpu.py: a bare Qt window with one table of
 // the headline's stations, fetched at start and every INTERVAL_MS on a thread of its own, cut
 // into lines and fields as the program cuts them, and shown through a plain model that

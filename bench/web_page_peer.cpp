@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The peer of bench/startup.sh's browser figures: one page in a bare Qt WebEngine view, the
 // same engine headless Chromium is, without the rest of the program. Prints "ready" with an
 // empty window shown, makes the view and loads the page given when a line comes on standard

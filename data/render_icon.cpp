@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the SVG icon to one PNG of a given size, for the icon theme's fixed-size folders.
 // Used by the build (data/CMakeLists.txt); its output is checked by the install test.
 #include <QImage>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display check: Wayland by a connection to the compositor's socket, X by xcb's.
 #include "app/display_check.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the program has a display to open its window on, asked before Qt is, so that a
 // missing or unreachable display ends in one line instead of Qt's abort. Tested by
 // tests/app/end_to_end.py and tests/app/wayland_end_to_end.py.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application-wide filter of user input.
 #include "app/input_blocker.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tavimo's entry point: options, the display check, the application object, the session
 // and its main window.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding and installing Qt's Japanese catalogue.
 #include "app/qt_translations.h"
 

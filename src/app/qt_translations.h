@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own Japanese texts (its dialogs, buttons and context menus), installed once at start
 // whatever the locale: the program speaks only Japanese.
 // Tested by tests/app/qt_translations_test.cpp.

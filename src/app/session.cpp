@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session's start and its one order of the end.
 #include "app/session.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TSession: the program's parts from start to end: the station table, the rule list and its
 // file, the headline refresh, the player, the recorder and the alert sounds. It is built
 // before the main window and destroyed after it, and End() is the one order of the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the session asks of the main window: the merge's steps, what the rules hand to the
 // desktop, and to go quiet when the end begins. Implemented by TForm1; tested through
 // tests/app/session_test.cpp.

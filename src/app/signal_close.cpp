@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Self-pipe from the signal handler into the event loop.
 #include "app/signal_close.h"
 

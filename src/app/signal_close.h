@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM and SIGINT close the main window as the exit command does, so a logout or a
 // test's kill ends the program in its normal order. Tested by tests/app/end_to_end.py.
 #pragma once

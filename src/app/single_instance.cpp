@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A lock file in the program folder says which copy runs there (Qt takes it over when its
 // process has died); a local socket named after the folder carries the request to raise and
 // the running copy's answer that it did.

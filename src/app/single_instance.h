@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TSingleInstance: one running copy per program folder, since two copies would write one
 // Events.ini. A later start asks the running copy to come to the front and leaves; a copy
 // that is ending answers no more, and a start then waits for it to free the folder.

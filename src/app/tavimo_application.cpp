@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Catching what escapes the event handlers.
 #include "app/tavimo_application.h"
 

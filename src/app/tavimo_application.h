@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: it installs Qt's Japanese texts, and hands an exception escaping an
 // event handler to the main window's status bar, and the program goes on.
 // Tested by tests/app/window/form1_test.cpp and tests/app/qt_translations_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TAudioEngine: one GStreamer pipeline per stream, souphttpsrc ! queue ! decoder !
 // audioconvert ! audioresample ! 44.1 kHz stereo float ! audiobuffersplit (100 ms pieces) !
 // reserve queue ! volume ! sink, with a buffer probe in front of the volume that feeds the

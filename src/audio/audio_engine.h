@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio engine: our stand-in for the stream-playing audio library, over GStreamer. One
 // output, a volume for all of it, network streams by handle and the spectrum of what a
 // stream plays. Tested by tests/audio/audio_engine_test.cpp (icecast2, PulseAudio).

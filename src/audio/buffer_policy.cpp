@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TBufferPolicy: the start decision, and a pause-and-refill loop with a target that doubles on
 // underrun and decays.
 #include "audio/buffer_policy.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much decoded audio a playing stream keeps in reserve: its first sound is decided by
 // what the stream has shown since the connect, and when the reserve runs low it pauses until
 // a larger target is buffered, growing the target on each underrun and shrinking it slowly

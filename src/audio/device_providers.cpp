@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KeepVulkanDeviceProviderOff: the feature's rank in the registry, looked up by name.
 #include "audio/device_providers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GStreamer's device providers that the program keeps from starting: Qt Multimedia's
 // device monitor starts every one of rank marginal or higher. Tested by
 // tests/audio/qt/alert_player_test.cpp (under LeakSanitizer).

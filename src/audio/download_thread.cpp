@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDownloadThread: HEAD then GET over the recorder's own HttpClient, the body appended to
 // the file from curl's write callback.
 #include "audio/download_thread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One station's recording: its stream written into a file, byte for byte as it arrives, on
 // a thread of its own. Tested by tests/audio/stream_recorder_test.cpp and
 // tests/audio/stream_recorder_icecast_test.cpp.

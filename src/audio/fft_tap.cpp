@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TFftTap: a ring of mono samples and GStreamer's real FFT over it, its state made once.
 #include "audio/fft_tap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The last 512 samples a stream played, mixed to mono, and their spectrum: 256 linear
 // magnitudes of a Hann-windowed 512-point FFT. Tested by tests/audio/fft_tap_test.cpp.
 #pragma once

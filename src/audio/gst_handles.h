@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move-only owners of the GStreamer objects the engine keeps: elements, buses and pads.
 // Used by audio_engine.cpp.
 #pragma once

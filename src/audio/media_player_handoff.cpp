@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OpenPlaylistUrl over GIO's application registry and g_spawn (argument vectors, no shell).
 #include "audio/media_player_handoff.h"
 

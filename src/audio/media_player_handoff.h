@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-off of a station to the desktop's media player (ToolWMPPlay): the stream URL with
 // ".m3u" given to the default application for playlists. Tested by
 // tests/audio/media_player_handoff_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TReconnectSchedule: exponential back-off with a cap and proportional jitter.
 #include "audio/reconnect_schedule.h"
 

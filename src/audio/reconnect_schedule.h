@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the player tries a lost stream again: pauses of about 1, 2, 4, 8 s growing to at
 // most 30 s, each stretched or shortened at random so that many listeners of one server do
 // not come back in step, within a budget counted from the loss. Pure logic.

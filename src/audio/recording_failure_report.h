@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a recording thread reports that its file could not be created or written, that its
 // stream stalled, or that it could not start (with the request's failure in Japanese, as
 // HttpErrorText says it): one receiver, replaced or cleared while recordings run. Tested by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording file names in the pattern "%s%s(%s).%s".
 #include "audio/recording_file_name.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name of a recording file: folder, safe programme name, start time and the extension
 // of the stream kind. Tested by tests/audio/recording_file_name_test.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SafeFileName: one pass over the characters with a table of replacements.
 #include "audio/safe_file_name.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programme names made safe as file names: the characters a file name may not hold become
 // full-width look-alikes, found character by character in CP932.
 // Tested by tests/audio/recording_file_name_test.cpp.

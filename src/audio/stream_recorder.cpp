@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TStreamRecorder: the station's recorder slot filled once, the recording's parameters
 // taken from its fields.
 #include "audio/stream_recorder.h"

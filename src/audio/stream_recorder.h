@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting and stopping stations' recordings, from the record button (UI thread) and from
 // the rules' actions (headline thread), and the list of this session's recordings. Tested by
 // tests/audio/stream_recorder_test.cpp and tests/app/recordings/recordings_dlg_test.cpp.

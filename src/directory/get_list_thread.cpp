@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The download thread's work, step by step. The station table is locked while the merge
 // changes it and unlocked around every synchronized step, so the user-interface thread is
 // never made to wait for a lock held by a thread that waits for it.

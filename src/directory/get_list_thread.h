@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TGetListThread: one headline download and merge on a worker thread.
 // Tested by tests/directory/merge_test.cpp and tests/directory/get_list_thread_test.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One pass for both separator replacements: they leave character boundaries where they
 // were (every byte involved is a one-byte character), so one walk can do both.
 #include "directory/headline_lines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a headline body into one line per station, fields separated by 0x1E.
 // Tested by tests/directory/headline_lines_test.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Refresh trigger and shutdown handshake. The download's cancel check is the thread's stop
 // request, so a shutdown ends it within about a second (libcurl's progress interval).
 #include "directory/headline_refresh.h"

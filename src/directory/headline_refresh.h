@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The refresh trigger and the owner of the running headline download: at most one runs,
 // a tick that comes while one runs is dropped, and shutdown cuts it off and waits for it.
 // Tested by tests/directory/get_list_thread_test.cpp.

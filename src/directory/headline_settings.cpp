@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headline download's request settings.
 #include "directory/headline_settings.h"
 

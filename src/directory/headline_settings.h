@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings of the headline download's client: the request headers the directory
 // expects and the time-outs that keep a stalled directory from stopping every refresh.
 // Tested by tests/directory/headline_settings_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a headline merge asks of the station list window. The main window implements it;
 // tests implement it with a thread of their own standing in for the user-interface thread.
 // Tested through tests/directory/merge_test.cpp and get_list_thread_test.cpp.

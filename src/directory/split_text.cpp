@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SplitText over the shared double-byte aware splitter.
 #include "directory/split_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SplitText: the headline record splitter. Tested by tests/directory/split_text_test.cpp.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station record: one station of the headline with its fields, its recorder and the
 // marks the merge and the rules keep. Tested by tests/directory/station_test.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station table's key index: open addressing over one flat array of (hash, entry), so a
 // lookup is one probe into contiguous memory and one key comparison. Keys compare with ASCII
 // letter case folded. Tested through tests/directory/station_table_test.cpp.

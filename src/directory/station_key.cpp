@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MD5 through OpenSSL's EVP interface; the digest method is fetched once, not per call.
 #include "directory/station_key.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Station identity and classification: the key (MD5 of server, port and mount point) and
 // the stream kind of a TYPE value. Tested by tests/directory/station_test.cpp.
 #pragma once

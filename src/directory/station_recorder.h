@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a station record needs of its recorder: the running mark and a stop request. The
 // stream recorder implements it; the record shares ownership, so whichever of the two ends
 // first, the other never touches freed memory. Tested through tests/directory/station_test.cpp.

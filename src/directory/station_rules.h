@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule step of a headline merge: what the merge asks of the event rules for each line.
 // The session's rule actions implement it over the rule list; tests implement it with a log.
 // Tested through tests/directory/merge_test.cpp; EndMerge through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Station table operations. Keys are MD5 hex digests; the index folds ASCII letter case,
 // which for such keys is exactly the case-insensitive comparison of the user locale.
 #include "directory/station_table.h"

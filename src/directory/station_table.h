@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station table: the ordered (key, record) list that the station list shows row by row,
 // with a hash index so that key lookups and the merge cost constant time per station.
 // Tested by tests/directory/station_table_test.cpp.

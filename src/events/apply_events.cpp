@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule actions of a merge.
 #include "events/apply_events.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ApplyEvents: the rule actions for one station of a merge (notify once, start or stop
 // automatic recordings), and the byte cut of the balloon's texts.
 // Tested by tests/events/apply_events_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the rule actions ask of the program. The program's TRuleActions implements it (tray
 // balloon, task-bar flash, alert player, recorder, status bar). ApplyEvents calls it on the
 // download thread with the station table and the rule list locked, so nothing here may wait

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TEventClass: one event rule, a standing instruction of the user ("when field From of a
 // station contains Substr, do these things"). Plain data; strings are CP932 bytes.
 // Tested through tests/events/events_ini_test.cpp and event_list_test.cpp.

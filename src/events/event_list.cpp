@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule list's changes and copies.
 #include "events/event_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TEventList: the rule list of the process, in its fixed order, each rule with its compiled
 // condition, behind the rule lock. The editor changes it on the user-interface thread while
 // the merge (download thread) and row painting read it; a condition is compiled before the

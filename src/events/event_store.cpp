@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and the replace-by-rename save of Events.ini.
 #include "events/event_store.h"
 

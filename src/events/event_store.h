@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Events.ini on disk: read once at start, written once at the end through a temporary file
 // beside the file written (a link's target) that is renamed over it, so a failed write loses
 // nothing; content that is no rule is kept once in Events.ini.bak.

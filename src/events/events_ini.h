@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Events.ini as text: the canonical form the rules are saved in, and the reading rules of
 // such files (trimming, comments, first key and first section win, integer forms).
 // Tested by tests/events/events_ini_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gathering of a merge's notifications.
 #include "events/merge_notices.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TMergeNotices: the notifications one merge asks for, gathered so that a rule matching
 // thousands of stations shows a few balloons and one count, flashes and sounds once.
 // Tested by tests/events/merge_notices_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours of Events.ini (0x00BBGGRR, red in the low byte) as Qt colours and back.
 // Tested by tests/events/qt/event_painter_test.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A rule's condition: the plain substring test and the precompiled pattern.
 #include "events/rule_matcher.h"
 

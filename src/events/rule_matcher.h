@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TRuleMatcher: a rule's condition ready to test. A pattern is compiled once, when the rule
 // is read or edited, into a matcher of its own (CR LF lines, no fuzzy or synonym
 // expansion), so a merge never compiles.

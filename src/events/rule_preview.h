@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PreviewRule: the editor's preview of a rule as it stands in the controls: how many
 // stations on the air match it and the first few of their names, or its pattern's error.
 // It reads the station table only when the lock is free at once (never waiting for a merge)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Content decoding with zlib, one inflate stream per coding of the chain.
 #include "http/content_decoder.h"
 

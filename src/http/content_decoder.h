@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undoes the Content-Encoding of a response body (gzip, deflate in its zlib-wrapped and raw
 // forms, identity, and chains of them) and tells whether every compressed stream reached its
 // end. Tested by tests/http/content_decoder_test.cpp and, through HttpClient, tests/http/.

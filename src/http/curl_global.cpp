@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libcurl's process-wide set-up and tear-down.
 #include "http/curl_global.h"
 

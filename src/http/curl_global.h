@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libcurl's process-wide set-up, made once in main() before any thread starts and
 // undone when main() returns. Neither copied nor moved: it is a scope, not a handle.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move-only owners of libcurl's C handles: the easy handle and a header list.
 // Used by http_client.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HttpClient: libcurl easy interface with per-request callbacks (curl's own examples
 // getinmemory.c, xferinfo.c, cookie_interface.c as models). Tested by tests/http/.
 #include "http/http_client.h"

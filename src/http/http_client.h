@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One HTTP client over one curl easy handle: GET into memory, HEAD, and a GET streamed into
 // a sink with a cancel check. Tested by tests/http/ against the headline fixture server.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exception of every failed HTTP request: a transfer error (message from
 // curl_easy_strerror, or ours for what libcurl lets through: a head or a compressed body cut
 // short, a body over the limit) or a response status outside 200-299 ("HTTP 404 Not Found").

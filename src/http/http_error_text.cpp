@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of failed requests, for the codes and statuses a listener meets; the rest say
 // what kind of failure it was and leave the details to the library's words.
 #include "http/http_error_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HttpErrorText: the short Japanese text a window shows for a failed request ("接続できません",
 // "見つかりません (404)"), from the transfer's error or the response's status. The library's
 // own words (HttpError::what) go beside it, in a tool tip or on stderr.

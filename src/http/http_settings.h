@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Request settings of one HttpClient: extra headers, user agent, content decoding, the
 // time-outs that keep a stalled or dripping server from holding a thread, and the most body
 // that Get keeps in memory. Used by http_client.cpp.

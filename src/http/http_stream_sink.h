@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Receiver of a streamed GET (HttpClient::GetStreamed): the response head first, then the
 // body chunk by chunk as it arrives. Both run on the thread that runs the request.
 #pragma once

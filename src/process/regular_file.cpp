@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The non-blocking open, the type check on the descriptor itself (a path checked before the
 // open could be swapped in between) and the read loop.
 #include "process/regular_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the files the program keeps (Events.ini, Settings.ini, history.tsv) only when they
 // are regular files: a FIFO or a device in their place could block the open or every read,
 // and with it the start, a refresh or the end. Tested by tests/process/regular_file_test.cpp.

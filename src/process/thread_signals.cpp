@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signal mask of a thread, and of the children fork() makes.
 #include "process/thread_signals.h"
 

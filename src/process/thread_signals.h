@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's shutdown signals (SIGTERM, SIGINT) and its threads: the program's own worker
 // threads block them, and no process the program starts inherits that block. Tested by
 // tests/process/child_signals_test.cpp, tests/directory/get_list_thread_test.cpp and the

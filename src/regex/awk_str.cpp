@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The matcher component: picks the search procedure on assignment and reports positions.
 // Tested by tests/regex/awk_str_test.cpp.
 #include "regex/awk_str.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TAWKStr: the matcher component the event rules use: the properties and Match, which
 // reports the leftmost-longest match as 1-based byte positions.
 // Tested by tests/regex/awk_str_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in fuzzy character dictionary: its groups written as UTF-8 and converted to CP932
 // once, on first use. Tested by tests/regex/fuzzy_char_dic_test.cpp.
 #include "regex/fuzzy_char_dic.h"

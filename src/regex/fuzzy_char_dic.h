@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionaries of the pattern preprocessor and the built-in fuzzy character dictionary,
 // which folds full/half width, case, kana kinds and numeral forms together.
 // Tested by tests/regex/fuzzy_char_dic_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search procedures: runs of the DFA from successive character positions, with the
 // positions where no run can begin skipped by a byte search, and passes over the whole
 // text once the runs grow long. Tested by tests/regex/awk_str_test.cpp,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TMatchCORE: the line separator and the leftmost-longest search procedures over the
 // current automaton. Tested by tests/regex/awk_str_test.cpp, re_exhaustive_test.cpp,
 // re_unanchored_scan_test.cpp and (the cancel) re_state_budget_test.cpp.

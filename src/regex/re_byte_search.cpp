@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte searches for the matcher's skip loops. Tested by tests/regex/re_byte_search_test.cpp.
 #include "regex/re_byte_search.h"
 

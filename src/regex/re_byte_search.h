@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte searches that find where a DFA run can begin: a literal prefix, a few double-byte
 // first characters (a lead byte and a range of second bytes) and a few ranges of one-byte
 // characters in one vector pass, or a table of bytes. Boundaries are the caller's. Tested by tests/regex/re_byte_search_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading CP932 pattern bytes as character codes, escapes, and the error type.
 // Tested by tests/regex/re_char_test.cpp.
 #include "regex/re_char.h"

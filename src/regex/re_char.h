@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The matcher's character model: CP932 bytes read as 16-bit codes, the reserved codes of the
 // automata, and ERegExpParser, the error every bad pattern raises.
 // Tested by tests/regex/re_char_test.cpp.

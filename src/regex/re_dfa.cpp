@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character classes, the subset construction (complete, or on demand within a budget) and
 // the flat layout the search loops use. Tested by tests/regex/re_automata_test.cpp,
 // re_bounded_compile_test.cpp and re_exhaustive_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TRE_DFA: the deterministic automaton of a pattern, laid out for matching: one flat
 // transition row per state over character classes, so a step is a class lookup and one load.
 // Built completely by subset construction when it fits a small budget; otherwise its

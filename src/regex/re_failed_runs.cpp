@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes of the runs that found nothing.
 #include "regex/re_failed_runs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TREFailedRuns: where the runs of one search that found nothing have been. A run of a DFA
 // goes on from a state at a position the same way whatever came before, so a run that
 // reaches a state at a position where one that found nothing was in that same state finds

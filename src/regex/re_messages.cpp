@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CP932 forms of the matcher's error texts, converted from UTF-8 once per process.
 // Checked by tests/regex/re_scanner_test.cpp and re_parser_test.cpp.
 #include "regex/re_messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the matcher's errors, as CP932 bytes (the strings below are their UTF-8
 // sources, converted once). Checked by tests/regex/re_scanner_test.cpp and re_parser_test.cpp.
 #pragma once

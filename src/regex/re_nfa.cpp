@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NFA construction from the parse tree, with an explicit work stack: a long pattern is a
 // left-deep chain of concatenations, too deep for recursion.
 // Tested by tests/regex/re_automata_test.cpp.

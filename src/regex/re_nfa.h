@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TRE_NFA: the non-deterministic automaton of a parsed pattern, one start and one final
 // state, built by the Thompson-style rules of the grammar. Tested by
 // tests/regex/re_automata_test.cpp.

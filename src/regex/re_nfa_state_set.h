@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TRE_NFAStateSet: a set of NFA states as a bit array, the unit of the subset construction.
 // Tested through tests/regex/re_automata_test.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parse tree's node factory and the disjoint rewrite of its leaves.
 // Tested by tests/regex/re_parser_test.cpp.
 #include "regex/re_parse_tree.h"

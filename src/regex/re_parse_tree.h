@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TREParseTree: the graph a pattern parses into, union, concatenation, star and empty nodes
 // over leaves that are ranges of codes, and the rewrite that makes the leaves disjoint.
 // Tested by tests/regex/re_parser_test.cpp.

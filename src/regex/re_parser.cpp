@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern grammar: alternation, concatenation, one postfix operator, atoms and classes.
 // Tested by tests/regex/re_parser_test.cpp.
 #include "regex/re_parser.h"

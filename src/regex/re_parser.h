@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TREParser: recursive descent over the scanner's tokens into a TREParseTree whose leaves
 // are pairwise disjoint. Tested by tests/regex/re_parser_test.cpp.
 #pragma once

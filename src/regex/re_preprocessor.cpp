@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern preprocessor: tokenizes with the scanner, then rewrites runs of literal
 // characters through the synonym and fuzzy character dictionaries.
 // Tested by tests/regex/re_preprocessor_test.cpp.

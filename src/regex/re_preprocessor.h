@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TREPreProcessor: rewrites a pattern before it is compiled, replacing literal characters
 // that belong to a dictionary group by an alternation of the whole group.
 // Tested by tests/regex/re_preprocessor_test.cpp.

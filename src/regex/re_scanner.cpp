@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern scanner: normal-mode and class-mode tokens.
 // Tested by tests/regex/re_scanner_test.cpp.
 #include "regex/re_scanner.h"

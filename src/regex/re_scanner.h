@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TREScanner: turns a pattern into tokens, with a class mode between "[" and "]".
 // Used by the parser and the preprocessor. Tested by tests/regex/re_scanner_test.cpp.
 #pragma once

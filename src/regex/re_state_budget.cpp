@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared budget's accounting and the emptying of all its members' caches.
 // Tested by tests/regex/re_state_budget_test.cpp.
 #include "regex/re_state_budget.h"

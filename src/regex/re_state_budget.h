@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TREStateBudget: one bound on the state caches of many automata built on demand (a rule
 // list's patterns), emptied as one cache when full. Tested by
 // tests/regex/re_state_budget_test.cpp and tests/events/event_list_test.cpp.

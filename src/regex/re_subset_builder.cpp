@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subset construction's sets, closures and moves.
 // Tested through tests/regex/re_automata_test.cpp, re_bounded_compile_test.cpp and
 // re_unanchored_scan_test.cpp.

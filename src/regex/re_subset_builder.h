@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TRESubsetBuilder: the subset construction behind a TRE_DFA. It holds its own copy of the
 // NFA's moves by DFA column (so the automaton never refers to the NFA it came from), the
 // NFA state sets of the DFA states built so far, found by value, and the targets of a set:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unanchored passes: forwards a character at a time from the start of the text, and
 // backwards from its end, which needs the character boundaries found from behind.
 // Tested by tests/regex/re_unanchored_scan_test.cpp and re_exhaustive_test.cpp.

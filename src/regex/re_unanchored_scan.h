@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Passes over a whole text with the unanchored companions of an automaton: whether a match
 // can begin anywhere, and where the leftmost one begins. What keeps a search linear.
 // Tested by tests/regex/re_unanchored_scan_test.cpp and re_exhaustive_test.cpp.

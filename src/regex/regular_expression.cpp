@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Assignment with the pattern cache, and compilation of a preprocessed pattern.
 // Tested by tests/regex/awk_str_test.cpp.
 #include "regex/regular_expression.h"

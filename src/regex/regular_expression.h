@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TRegularExpression: the current pattern, a cache of compiled automata keyed by the
 // preprocessed text, and compilation (parser, NFA, DFA).
 // Tested by tests/regex/awk_str_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BrowserTarget.
 #include "stationlist/browser_target.h"
 

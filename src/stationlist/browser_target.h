@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page the browser pane shows for a station's URL value. Tested by
 // tests/stationlist/detail_panel_test.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The column table of the station list.
 #include "stationlist/column.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 18 columns of the station list: captions, widths and the field each one shows.
 // Tested by tests/stationlist/station_list_model_test.cpp.
 #pragma once

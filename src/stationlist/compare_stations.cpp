@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CompareStations: integer, integer value, text (user-locale collation, case ignored) and
 // start time comparisons by column.
 #include "stationlist/compare_stations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sort orders of the station list: the comparison of two table entries by a column and
 // a direction, and the sort of the table with it. Tested by
 // tests/stationlist/compare_stations_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detail panel's layout and its filling from a station record.
 #include "stationlist/detail_panel.h"
 

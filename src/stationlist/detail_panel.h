@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detail panel on the right of the main window: the four caption boxes Memo1 to Memo4,
 // the field list ListView2 with its context menu PopupMenu1 (a right click, the Menu key or
 // Shift+F10), and room below for the player's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caption box's layout and painting.
 #include "stationlist/info_box.h"
 

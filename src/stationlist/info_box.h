@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One rounded caption box of the detail panel: a silver-outlined rounded rectangle in its
 // colour, the caption word centred on top and a read-only text box below it that wraps
 // anywhere and never scrolls sideways.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the event rules make of one row of the station list when it is painted. The list's
 // model asks it once per row and keeps the answer while ChangeCount stays; the rules
 // implement it. Tested through tests/stationlist/station_list_model_test.cpp.

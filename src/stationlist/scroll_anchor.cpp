@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scroll anchor: captured by key, restored by the row the key holds now.
 #include "stationlist/scroll_anchor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TScrollAnchor: keeps the station list's place across a merge. Before the merge hides the
 // rows it notes the topmost visible station, the stations below it and how far the top one's
 // row stood above the view's edge; once the rows are back (and sorted) it scrolls so that the

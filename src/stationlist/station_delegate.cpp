@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row painting: the style's item painting with the model's colours, the two marks drawn in
 // front of the row number, and "[Denied]" rows in window colours.
 #include "stationlist/station_delegate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cells of the station list, read from the station table when painted (a bounded part of
 // each value, ShownText), and the rules' answer for each row, asked once per row and kept
 // while nothing it depends on changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ListView1's model: the station table read row by row, the rules' row painter and what it
 // said for each row. Every cell is read from the table when it is asked for, under the
 // table lock taken with try_lock, so the user-interface thread never waits for a merge.

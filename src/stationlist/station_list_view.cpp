@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station list's key and mouse handling.
 #include "stationlist/station_list_view.h"
 

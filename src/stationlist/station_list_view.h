@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ListView1, the station list as the keyboard and the mouse drive it: Tab leaves the list,
 // the arrows, Home/End and the Page keys move the selected row (Home and End to the first
 // and last row), and Return, Enter or a double click on a row ask for that row to play. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number and start-time readers.
 #include "stationlist/station_values.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the list reads a field value as a number and a start time as an instant, for the sort
 // and the status bar. Tested by tests/stationlist/compare_stations_test.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Status bar panels and their texts.
 #include "stationlist/status_bar.h"
 

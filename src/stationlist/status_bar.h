@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // StatusBar2: six text panels (station count, total listeners, recordings with the room
 // left for rules, last update, an empty one, the last failure, a failed refresh among
 // them), each a label a screen reader can read. Each panel is as wide as its text in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The queue of table tasks: a short retry timer runs while any wait.
 #include "stationlist/table_tasks.h"
 

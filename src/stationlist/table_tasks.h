@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TTableTasks: the window's work that needs the station table, run on the user-interface
 // thread with the table locked: at once when the table is free, else queued and run in the
 // order given as soon as the merge lets go of it. The window's thread never waits for a

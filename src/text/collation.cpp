@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ICU collation of CP932 texts.
 #include "text/collation.h"
 

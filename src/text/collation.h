@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user-locale, case-insensitive comparison used for field names, keys and text sorting
 // (ICU collator, strength secondary). Tested by tests/text/cp932_convert_test.cpp.
 #pragma once

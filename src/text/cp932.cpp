@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Double-byte aware searching and splitting over CP932 bytes.
 #include "text/cp932.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CP932 (Shift_JIS) character model shared by every folder: the lead-byte test and
 // find, replace-all and split that never start a match on the second byte of a character.
 // Tested by tests/text/cp932_test.cpp.

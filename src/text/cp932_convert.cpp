@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ICU conversions. One converter per thread: ICU converters keep state and are not
 // thread-safe, and opening one per call costs more than the conversion.
 #include "text/cp932_convert.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion between CP932 bytes and UTF-8 / UTF-16, for the edges of the program
 // (widgets, file names, clipboard). Uses ICU's "windows-31j" converter, never glibc's
 // strict SHIFT_JIS. Tested by tests/text/cp932_convert_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names a screen reader finds in a window: every node of its accessibility tree, as
 // Qt's bridge hands them to the accessibility bus. Used by the dialog tests.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: the real tavimo binary, with an XEmbed tray (trayer) on its display and a
 balloon and flash rule that matches every one of 10 000 stations of a headline.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real tavimo binary under Xvfb with a station whose web page is served on 127.0.0.1:
 the station is selected through the accessibility bus, the browser pane loads the page (its
 address box shows the view's form of the address), and a screenshot of the window, kept in

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: every process the real tavimo binary starts can be stopped.
 
 The program runs on an Xvfb display of its own with no session bus, so that D-Bus autolaunches

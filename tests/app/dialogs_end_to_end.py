@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: the message and version dialogs of the real tavimo binary under Xvfb.
 
 A copy of the binary in a folder of its own, with a Settings.ini whose [Message] Endpoint is a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the end-to-end tests of the real tavimo binary share: a session bus and an X server
 of their own (the script runs itself again inside them), the fixture server, reading the
 program's window through the accessibility bus (AT-SPI) and bounded waits.

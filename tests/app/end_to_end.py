@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: the real tavimo binary under Xvfb, pointed at the headline fixture server.
 
 Waits until the station list, read through the accessibility bus (AT-SPI), shows the

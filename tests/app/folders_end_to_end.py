@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: where the real tavimo binary keeps the user's files.
 
 A copy of the binary in a folder of its own, as a build folder holds it, runs with a home and

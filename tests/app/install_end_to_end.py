@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: `cmake --install` into a temporary prefix, the installed files checked with
 desktop-file-validate and appstreamcli, then the installed program run under Xvfb from
 the prefix made read-only: it keeps its files in $XDG_CONFIG_HOME/tavimo/, and a second

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end with the keyboard only: the real tavimo binary, from its start, driven by keys
 that the accessibility bus synthesizes as the X server's own (XTest), nothing clicked.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: a FIFO in place of a file of the program folder neither hangs nor ends the
 real tavimo binary.
 

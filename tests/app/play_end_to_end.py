@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: the real tavimo binary plays and records a real icecast2 stream.
 
 icecast2 (1 kHz sine mounts, fed by ffmpeg) and a PulseAudio null sink come from

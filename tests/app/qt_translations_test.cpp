@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in Japanese from the program's start (the test program's application object
 // is the program's TApplication), down to the event editor's pickers opened from the menu.
 #include <gtest/gtest.h>

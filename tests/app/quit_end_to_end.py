@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: every way of quitting the real tavimo binary ends it and saves the rules,
 whatever its other windows went through before.
 

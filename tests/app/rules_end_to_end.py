@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: the real tavimo binary with event rules in its program folder.
 
 A copy of the binary in a folder of its own, with an Events.ini written as a user might

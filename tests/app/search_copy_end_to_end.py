@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: the search and copy dialogs of the real tavimo binary read through the
 accessibility bus (AT-SPI) under Xvfb.
 

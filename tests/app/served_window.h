@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window of a session whose directory is a headline fixture server on loopback,
 // for the tests of the window's dialogs: show and refresh with bounded waits, the list's
 // cells, clicks on its rows and headers, and modal windows answered from a timer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session around the main window (offscreen platform, headline fixture server): the
 // rules loaded at start and saved at the end (a large file, content kept in the backup, a
 // link, leftovers of a killed save), a start failure shown in panel 5, no input

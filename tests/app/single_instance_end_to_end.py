@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: a start while the running copy ends waits for it and then starts.
 
 A portable copy of the real tavimo binary runs against a headline fixture server that stalls,

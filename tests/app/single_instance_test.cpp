@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One copy per program folder: a later copy cannot claim it and raises the first; a lock
 // left by a copy that died is taken over; a start while the first ends waits and claims.
 #include "app/single_instance.h"

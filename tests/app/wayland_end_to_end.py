@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: the real tavimo binary on Wayland.
 
 A WAYLAND_DISPLAY with no compositor behind it (and no X display) is refused with one line

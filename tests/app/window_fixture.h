@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A session and its main window for a test, built as the program builds them, the window's
 // controls found by their object names, and a window that tells when a merge waits for it.
 #pragma once

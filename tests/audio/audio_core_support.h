@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the audio tests, without Qt: station records built from fields, bounded waits
 // for a condition, stream opens awaited, levels and file listings, and the icecast2 and
 // PulseAudio pair of a suite.

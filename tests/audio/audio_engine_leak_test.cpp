@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine gives back what a stream took: after 200 streams opened and freed (played,
 // ready and still opening), the process has as many threads and descriptors as before.
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine on a stream that stalls, without a sound server: Waiting when the reserve runs
 // out (still active), Resumed when the data comes back, Ended with the reason once no byte
 // has come for the stall limit, and Ended without one when the server closes the stream.

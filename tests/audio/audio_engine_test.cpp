@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine against icecast2 and a PulseAudio null sink: each format plays, is active, shows
 // 1 kHz in its spectrum and is heard on the sink's monitor; volume 0 silences it; handles
 // that are invalid, the output's stop and start, opens that fail with GStreamer's reason or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limit of automatic recordings with the real recorder: ten matching stations in one
 // merge, the process on one core so that no recording thread begins before the merge ends.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TBufferPolicy over sequences of reserve readings: the pause below the low mark, resuming
 // only at the target, the target's growth to its cap and its slow decay; and the start
 // decision over a table of what streams have shown.

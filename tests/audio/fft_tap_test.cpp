@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FFT tap: a sine peaks in its bin, silence reads zero, and the transform's state,
 // made once per tap, gives the same spectrum for the same samples.
 #include "audio/fft_tap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-off to the desktop's media player: a test application registered for
 // audio/x-mpegurl in a temporary XDG data folder is started with exactly the stream URL and
 // ".m3u" as its one argument; without a selection nothing starts; without any player the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TReconnectSchedule: the pauses double from about 1 s to the 30 s cap within their jitter,
 // two seeds give different pauses, the last try falls at the budget's end and none after
 // it, and a new loss counts from the first pause again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of the recording tests: stations on a headline fixture server, one recorder into
 // "Rec/" of a folder of the test's own, and every recording ended after each test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings whose file goes while they record, against a live loopback stream: the folder
 // removed under five recordings, and a file replaced by another. Each says so and goes on in
 // a new file, named as a new recording, which grows; nothing of the user's is touched.

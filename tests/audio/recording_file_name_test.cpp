@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SafeFileName, the extension table and the recording file name pattern.
 #include "audio/recording_file_name.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recording whose stream is lost: without Reconnect it ends with its one file; with it the
 // station stays recording and the stream, when it comes back, goes into a second file, and
 // a stop ends it while it waits to try again. A GET answered 503 records nothing, and tries

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder against a real icecast2 server, which answers every HEAD with 400: more
 // stations than the rules' limit record at once, every file grows, and stopping each one
 // ends it, also while the server sends nothing.

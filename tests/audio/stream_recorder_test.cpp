@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder against our loopback server: byte-for-byte files with their names, free
 // names for recordings of one name in one second, HEAD statuses that record nothing, stops
 // while the server stalls, one recorder per station, and stations destroyed while they record.

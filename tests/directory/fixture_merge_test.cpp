@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headline fixture files, in CP932, through the merge.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

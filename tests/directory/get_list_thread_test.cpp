@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headline downloads end to end: the refresh trigger, a real HTTP server on loopback, the
 // download thread, and the test thread as the user-interface thread that runs the
 // synchronized steps while it handles messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds headline bodies for tests: one block of NAME=value lines per station, LF endings,
 // an empty line after each block.
 #pragma once

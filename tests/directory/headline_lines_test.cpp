@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From a headline body to station lines: the record separators and the line cutting.
 #include "directory/headline_lines.h"
 

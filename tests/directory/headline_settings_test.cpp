@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The request head that the headline client sends, as the fixture server received it.
 #include "directory/headline_settings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The merge of a downloaded headline into the station table, driven on the test's own
 // thread: order of stations, replaced fields, removal, renumbering, the synchronized steps
 // and failures inside the merge.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SplitText with the headline's field separator.
 #include "directory/split_text.h"
 

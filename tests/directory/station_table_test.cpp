@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station table: positions, key lookup, removal and the list's quicksort.
 #include "directory/station_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Station record, field lookup, station key and stream kind.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A station list window for tests: the thread that constructs it plays the user-interface
 // thread (synchronized steps queue up until it pumps them, as a window's message loop
 // would), and it keeps the selection state the main window keeps, so the merge's steps can

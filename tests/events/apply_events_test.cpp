@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule actions of a merge against a real station table: who notifies, how often, the
 // recording limit, stops, patterns and invalid patterns.
 #include "events/apply_events.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merges on a download thread while the user-interface thread edits the rule list, paints
 // rows and previews a rule, for a bounded time. Run under ThreadSanitizer in CI.
 #include <gtest/gtest.h>

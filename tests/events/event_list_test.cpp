@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule list: order, changes in place, bounds, the condition following each change, and
 // the change counter, and the state budget all its patterns share.
 #include "events/event_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Events.ini on disk: a missing file, the round trip, a failed save that loses nothing, the
 // copy kept of content that is no rule, links, leftovers of killed saves, and a FIFO.
 #include "events/event_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of Events.ini: the canonical form, the round trip and the reading rules.
 #include "events/events_ini.h"
 

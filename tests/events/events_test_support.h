@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the rule tests: a temporary folder, and the shared file helpers.
 #pragma once
 

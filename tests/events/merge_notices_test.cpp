@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notices of a merge: a few balloons, then one that counts the rest; one flash, the first
 // sound. And through a real merge of 10 000 matching stations: the merge's end hands over
 // four balloons, every station still counts as notified, and the next merge has none; a merge

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the main window's side of the rule actions: the calls are logged, and
 // recordings are marks on the real station records (no stream can run in these tests), so
 // the table's CountRecording sees them as it sees real ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A rule's condition: the plain substring test, the pattern test, and results identical to
 // assigning every pattern to one shared matcher as the editor's matcher was used.
 #include "events/rule_matcher.h"

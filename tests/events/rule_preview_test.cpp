@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's preview: counts and names, the pattern's error, a busy table.
 #include "events/rule_preview.h"
 

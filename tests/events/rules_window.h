@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A station list window and rule step for merges whose rule step is the real ApplyEvents.
 // Its synchronized steps run on the download thread itself: nothing here paints or selects.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ContentDecoder: every coding the directory may send, whole and byte by byte, chains, and
 // streams that are cut short, corrupt, unknown or followed by padding.
 #include "http/content_decoder.h"

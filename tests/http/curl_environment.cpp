@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libcurl's global set-up for the whole test program, as main() does it in the program.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limit on the body that Get keeps: a plain body and a gzip bomb over it fail while the
 // process stays small; a body up to it arrives whole; a streamed GET has no limit.
 #include <sys/resource.h>

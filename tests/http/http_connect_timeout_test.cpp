@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connect time-out: a server that never completes the connection ends the request with
 // a time-out instead of holding the thread.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cookies: kept per client, in memory, sent back on the client's next request only.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

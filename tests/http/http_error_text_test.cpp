@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HttpErrorText: the table of codes and statuses, and the texts of real failures on
 // loopback (a refused port, a 404, a server that stalls, one that closes without a word).
 #include "http/http_error_text.h"

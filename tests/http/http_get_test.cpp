@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HttpClient::Get against the headline fixture server: content decoding, error statuses,
 // broken transfers and refused connections.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HttpClient::Head: the status of any response, an error only when none came.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

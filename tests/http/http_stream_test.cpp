@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HttpClient::GetStreamed: the response head before the body, the body in chunks, and a
 // cancel that ends a stalled stream within about a second.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the HTTP tests: loopback ports that refuse connections or never complete them,
 // the outcome of a GET as a curl code, and the header lines of a recorded request head.
 #pragma once

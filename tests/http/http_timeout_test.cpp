@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The low-speed guard: a server that stalls, with or without having answered, ends the
 // download with a time-out instead of holding the thread; and the overall time-out, which
 // ends a body dripped just fast enough to keep the low-speed guard quiet.

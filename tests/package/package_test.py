@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Debian package: debian/changelog carries the project's version (checked even without
 the package tools); `dpkg-buildpackage -b` in a copy of the source (the checkout gets no build
 litter) makes tavimo_VERSION_ARCH.deb with the runtime plugins among its Depends and no lintian

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Children of a thread that blocks the shutdown signals: a fork() and exec, as GLib's
 // g_spawn starts its children, gives a program whose SigBlk (read by the
 // child itself from /proc/self/status) has SIGTERM and SIGINT clear, and keeps any other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Only regular files open, and none waits: a FIFO with or without another end, a folder, a
 // device and a missing path give their errors at once; a regular file opens blocking again.
 #include "process/regular_file.h"

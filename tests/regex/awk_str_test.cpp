@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of TAWKStr: Match over the edge cases of the search, anchors and line separators,
 // the pattern cache, failed assignments and the dictionary options.
 #include "regex/awk_str.h"

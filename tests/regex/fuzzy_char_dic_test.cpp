@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in fuzzy character dictionary: its size, the exact CP932 bytes of the groups whose
 // characters are easy to get wrong, and that every element has a CP932 form.
 #include "regex/fuzzy_char_dic.h"

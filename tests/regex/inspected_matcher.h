@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The matcher with its current automaton in view, which the component keeps to itself:
 // for the tests and the fuzzer that look at the automaton or its companions.
 #pragma once

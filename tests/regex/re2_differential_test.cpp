@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Differential test against RE2 in longest-match mode: generated ASCII patterns over the
 // shared subset (literals, ".", classes, "*", "+", "?", alternation, groups; no anchors)
 // on printable texts, where both must give the same leftmost-longest start and length.

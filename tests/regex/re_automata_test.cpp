@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of TRE_NFA, TRE_NFAStateSet and TRE_DFA: where "^" and "$" are anchors, the
 // transitions of the built automaton, and the classes that merge alike codes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Patterns whose complete automaton explodes: they compile into an automaton built on demand
 // that stays within its budget, through cache resets, and keeps the results of the matcher;
 // only what cannot run within the budget at all is too complex. The agreement with the

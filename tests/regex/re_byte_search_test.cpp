@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of FindStart, the byte search behind the matcher's skip loops, at and across the
 // edges of its 16-byte blocks.
 #include "regex/re_byte_search.h"

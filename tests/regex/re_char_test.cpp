@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the character model: ReadChar, StepBack, ReadEscape, CodeToStr.
 #include "regex/re_char.h"
 

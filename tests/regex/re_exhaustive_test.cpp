@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast search against a reference matcher written straight from the procedures it
 // must agree with (an NFA simulated by state sets, one code at a time, over a NUL-ended
 // text), over a small alphabet tried exhaustively. The alphabet holds 0x83 and 0x5C, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes of failed runs, and through the anchored search an automaton built on demand
 // whose cache is emptied while its runs are noted: the results stay, the reads linear.
 #include "regex/re_failed_runs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of TREParser and TREParseTree: trees as compact dumps, disjoint leaves, errors.
 #include "regex/re_parser.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preprocessor: fuzzy expansion of literal runs with the built-in dictionary, a synonym
 // pass before it, QuoteMeta, and scanner errors leaving Run. Patterns are CP932 bytes.
 #include "regex/re_preprocessor.h"

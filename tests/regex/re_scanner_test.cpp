@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of TREScanner: tokens in normal and class mode, escapes, errors and restarts.
 #include "regex/re_scanner.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state budget shared by automata built on demand: what they charge stays within its
 // limit, a full budget empties every member's cache as one, results hold through that, and
 // members that go take their charge with them. And a search given up at a cancel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Searches over long texts where the runs from successive positions add up to far more than
 // the text: the result of each, and that every search reads each byte a bounded number of
 // times (the unanchored passes decide, and the failed runs stop later ones). Short texts:

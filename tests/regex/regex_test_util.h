@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the matcher's tests: CP932 literals from UTF-8 source and a compact
 // dump of a scanner's tokens.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sort orders: numbers and start times as the list reads them, every column's comparison,
 // direction, and the stable sort over the table.
 #include <gmock/gmock.h>

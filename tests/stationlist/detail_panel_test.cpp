@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detail panel: the four boxes and the field list filled from a station, boxes that
 // wrap anywhere and show the start of each new text, fields of hostile sizes shown in part
 // and kept whole, the bounded text itself, and the page the browser pane is sent to for a

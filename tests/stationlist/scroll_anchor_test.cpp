@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scroll anchor on a real QTableView over the real list model, through the merge's steps
 // as the window takes them (rows hidden, the table changed, rows back, sorted): the topmost
 // visible station stays at its height, or the next one still listed below it, whether or not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row painting in a real table view (offscreen) from the model's roles: rules' colours,
 // "[Denied]" rows in window colours, selection over rule colours, the playing and recording
 // marks in column 0, and one rule evaluation per visible row.

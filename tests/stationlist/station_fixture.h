@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds station tables for the list's tests; a recorder double whose running mark the test
 // sets (the stream recorder lives in the audio library, which these tests do not link); and
 // a rules double that colours or hides rows by their NAM value and counts its evaluations.

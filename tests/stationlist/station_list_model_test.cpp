@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list model: columns and captions, rows read from the table in order with the two
 // marks, the rules' colours and "[Denied]" through roles with one evaluation per row kept
 // until the table or the rules change, no rows while hidden, no waiting for a table that

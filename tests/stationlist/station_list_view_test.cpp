@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station list's keys and double click, on a plain model of 50 rows: the row keys move
 // the selected row (Home and End by rows), Tab leaves the list, and Return, Enter or a
 // double click ask for the row to play, and the context menu sorts by a column.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // StatusBar2: the panel texts, the count of recordings with a negative remainder, listeners
 // summed as whole numbers, the last texts kept while another thread holds the table, and
 // panels that fit their texts or show a cut text as their tool tip, the last panel in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CP932 <-> UTF-8 / UTF-16 with the windows-31j table, and the locale collation.
 #include "text/cp932_convert.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Double-byte aware find, replace-all, split and lower-casing.
 #include "text/cp932.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message request's %-encoding.
 #include "app/about/encode_query_value.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EncodeQueryValue: the %-encoding of one query value of the message request, byte by byte.
 // Tested by tests/app/about/encode_query_value_test.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message request's address, client settings and send.
 #include "app/about/message_request.h"
 

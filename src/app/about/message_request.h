@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message to the author as one GET request: its address, the settings of the message
 // dialog's HTTP client and the send itself. Tested by tests/app/about/send_msg_dlg_test.cpp.
 #pragma once

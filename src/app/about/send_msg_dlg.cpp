@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message dialog's layout and its send.
 #include "app/about/send_msg_dlg.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TSendMsgDlg ("SendMsgDlg"): the message to the author. 送る sends the memo as one GET on a
 // worker thread of its own, so the window never waits on the network; success (the answer's
 // status) shows the box "送信が完了しました。", whose OK closes the dialog; a failure goes to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole text is converted once; only a text whose conversion has more "?" than the text
 // itself is looked at character by character.
 #include "app/about/unsendable_characters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UnsendableCharacters: the characters of a memo that the message cannot carry (it is sent
 // in CP932, where they would turn into "?"), named for the user before anything is sent.
 // Tested by tests/app/about/send_msg_dlg_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version dialog's controls, back to front, and its picture.
 #include "app/about/version_dlg.h"
 

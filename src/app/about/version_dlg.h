@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TVersionDlg: the version dialog, 500 x 347 without border or title bar, our own picture
 // (a JPEG built into the program, decoded by Qt's JPEG plugin) under a thin outline, the
 // version on white, and OK, which Enter presses. Tested by tests/app/about/version_dlg_test.cpp.

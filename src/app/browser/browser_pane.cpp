@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser pane: its bars, the web view made on first use, and the handlers of its
 // address box, buttons and view.
 #include "app/browser/browser_pane.h"

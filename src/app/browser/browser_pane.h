@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panel4, the browser pane below the station list: the address box Edit1 and the tool bar
 // ToolBar2 in CoolBar1, the web view UIWebBrowser1 and the status bar StatusBar1. The view is
 // made on the first page that is not the empty one, so the engine costs the start nothing.

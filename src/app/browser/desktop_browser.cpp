@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OpenInDesktopBrowser over GIO, as the hand-off to the media player: the desktop's default
 // handler of the address's scheme, which GIO knows also where xdg-utils are missing.
 // Before any Qt header: GIO's headers use the word Qt defines as "signals".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages opened in the desktop's own web browser (the help menu's web commands).
 // Tested by tests/app/browser/browser_pane_test.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PrepareWebEngine.
 #include "app/browser/web_engine_setup.h"
 

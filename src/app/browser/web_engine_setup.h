@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the web engine needs before the application object exists, shared by main() and
 // the window tests' environment, and the bounds of a page's renderer. Tested through
 // tests/app/browser/browser_pane_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web view the browser pane drives, as the web-view module (web_view_module.cpp) makes
 // it: the module, and the engine with it, is loaded on the first page, so a start that shows
 // no page loads neither. Tested by tests/app/browser/browser_pane_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MakeWebView: the module beside the executable, else an installed copy's, else the one of
 // the build tree.
 #include "app/browser/web_view_loader.h"

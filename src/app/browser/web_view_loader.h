@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the web-view module on first use. Tested by tests/app/browser/browser_pane_test.cpp.
 #pragma once
 

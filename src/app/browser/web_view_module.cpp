@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web-view module: TWebView over Qt WebEngine's QWebEngineView, loaded by
 // web_view_loader.cpp. A station's page is a stranger's code: its dialogs, pop-ups and
 // downloads are refused with a line, it reaches only web addresses, its renderer's memory is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // org.mpris.MediaPlayer2.Player of the program's MPRIS object: status, metadata and volume
 // of the in-program player, and its commands. A live stream has no length, position or
 // seeking. Tested by tests/app/mpris/mpris_service_test.cpp.

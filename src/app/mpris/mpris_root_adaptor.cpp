@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The root interface's fixed answers.
 #include "app/mpris/mpris_root_adaptor.h"
 

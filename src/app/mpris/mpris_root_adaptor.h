@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // org.mpris.MediaPlayer2 of the program's MPRIS object: identity, desktop entry, Raise and
 // Quit. Tested by tests/app/mpris/mpris_service_test.cpp.
 #pragma once

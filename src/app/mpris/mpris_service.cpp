@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service tells the bus what the player's signals changed: the state, the station (its
 // song comes with each headline) and the volume.
 #include "app/mpris/mpris_service.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TMprisService: the program's player as org.mpris.MediaPlayer2.tavimo on the session bus, so
 // that media keys, the desktop's sound menu and applets drive it. It follows the player's
 // signals and reads no station table: Play and Pause never wait for a merge. A live stream

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the rules' actions hand to the desktop, on the user-interface thread: a balloon, a
 // flash of the task bar, an alert sound, new lines in the on-air history, a failure for the
 // status bar. The main window implements it; tested through tests/app/window/form1_rules_test.cpp.

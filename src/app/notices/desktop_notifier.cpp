@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Notify with the program's icon and desktop entry; the answer (the notification's id)
 // comes back through a watcher.
 #include "app/notices/desktop_notifier.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDesktopNotifier: a rule's balloon as a desktop notification (org.freedesktop.Notifications
 // on the session bus), for desktops without a tray. Never waits for the bus; a notification
 // still on screen is replaced by the next. Tested by tests/app/notices/desktop_notifier_test.cpp.

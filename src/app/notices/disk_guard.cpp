@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guard and the file system's answer.
 #include "app/notices/disk_guard.h"
 

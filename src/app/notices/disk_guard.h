@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDiskGuard: automatic recordings start only while the recording folder's file system has
 // at least 1 GiB free; the last status panel hears when it starts holding them back and when
 // space has returned. Tested by tests/app/recordings/recordings_dlg_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history's table: a standard item model under a filter over every column.
 #include "app/notices/history_dlg.h"
 

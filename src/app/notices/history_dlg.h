@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // THistoryDlg: the on-air history as a table (時刻, イベント, 番組名, ジャンル, DJ), newest first,
 // sorted by a click on a header and narrowed by a search text; a double click or Return
 // selects the station in the main list when it is on the air. Non-modal; it reloads when

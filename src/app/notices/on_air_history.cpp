@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appending is one write of whole lines, cut back to the old length when it fails;
 // passing the limit rewrites the kept lines through a temporary file that is renamed over
 // the old one, so a failed write never loses the history. Only a regular file is opened,

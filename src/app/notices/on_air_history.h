@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TOnAirHistory: history.tsv in the program folder, one line for each rule notification
 // (time, rule, station name, genre, DJ, station key, the broadcast's start TIMS), UTF-8 with
 // tabs between the fields, kept to its last lines; lines of older copies, without TIMS, read

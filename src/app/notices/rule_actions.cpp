@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules' actions: desktop work is posted with copies of its data, a merge's notices in
 // one call at its end; the recorder is called directly, as the record button does.
 #include "app/notices/rule_actions.h"

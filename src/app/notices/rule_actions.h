@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TRuleActions: the merge's rule step (TStationRules) and what the event rules ask of the
 // program (TEventActions): balloons, flash and sound gathered during a merge and handed to
 // the desktop once at its end, the on-air history, the recorder and the status bar. Owned by

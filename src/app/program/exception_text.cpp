@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding an exception's message by where it came from.
 #include "app/program/exception_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the folders of the user's files.
 #include "app/program/program_folders.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the user's files live: Events.ini and Settings.ini, the on-air history and the
 // recordings, in the user's XDG folders, or all beside the executable for a portable copy.
 // Tested by tests/app/program/program_options_test.cpp and tests/app/folders_end_to_end.py.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fonts of the program's windows: the Windows fonts the layout was made for when they
 // are installed, else the usual Japanese stand-ins from fontconfig. Used by the dialogs;
 // seen in tests/app/about/send_msg_dlg_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: `--directory http://HOST[:PORT]`, which replaces the built-in directory
 // address, and --help and --version. Tested by tests/app/program/program_options_test.cpp
 // and tests/app/end_to_end.py.

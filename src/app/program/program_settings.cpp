@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading Settings.ini.
 #include "app/program/program_settings.h"
 

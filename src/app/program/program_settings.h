@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TProgramSettings: what Settings.ini in the program folder sets, read once at start and
 // never written: the message endpoint and its password, whether recordings reconnect, and
 // whether the browser pane opens web pages as root. Tested by

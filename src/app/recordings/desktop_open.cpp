@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OpenWithDesktop over g_app_info_launch_default_for_uri with the path's file: URI.
 // Before any Qt header: GIO's headers use the word Qt defines as "signals".
 #include <gio/gio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a recording, or the folder that holds it, in the desktop's default application
 // for its type, through GIO (no shell, no helper program). Tested by
 // tests/app/recordings/recordings_dlg_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The buttons follow the selected recording at every refresh: 再生 and フォルダを開く once it
 // has a file, 録音を止める while it runs.
 #include "app/recordings/recordings_dlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TRecordingsDlg: the recordings window, this session's recordings as TRecordingsModel lists
 // them, refreshed every second while it is shown; buttons that open the selected recording's
 // file or folder in the desktop's applications and stop it while it runs, and a line that

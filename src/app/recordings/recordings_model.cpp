@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rate of a running recording is the bytes since the last refresh over the time since
 // it, or the average since its start at its first refresh; an ended one shows its average.
 #include "app/recordings/recordings_model.h"

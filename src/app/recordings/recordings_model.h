@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TRecordingsModel: this session's recordings as the recorder lists them, running and ended,
 // one row each: station, state (録音中, 停止中…, 完了, 停止, 失敗 and why), file, size, the
 // rate received beside the rate the station announces (BIT), and the time recorded. Read

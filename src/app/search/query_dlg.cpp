@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search dialog's controls, the search against the station table and the step to the
 // found station.
 #include "app/search/query_dlg.h"

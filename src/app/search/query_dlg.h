@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TQueryDlg ("検索"): the non-modal search dialog. It finds stations by a text in eight of
 // their fields, lists snapshots of them, and a double-click (or Enter) on a result selects
 // that station in the main list. It opens beside the main window where there is room, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result rows, read from the snapshots.
 #include "app/search/query_results_model.h"
 

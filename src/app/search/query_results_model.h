@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Results, the search dialog's hits, as the rows of its virtual result list: each row is
 // filled from the hit's snapshot when the view asks (NAM, GNL, DESC, MNT, DJ).
 // Tested by tests/app/search/query_dlg_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search over the station table and its snapshots.
 #include "app/search/station_search.h"
 

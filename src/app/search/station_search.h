@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search of the search dialog: the stations whose name, genre, description, song, URL,
 // type, mount point or DJ holds a text, ASCII letters compared without regard to case, each
 // kept as a snapshot of its fields. Tested by tests/app/search/query_dlg_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field copy dialog's controls and handlers.
 #include "app/window/copy_select_dlg.h"
 

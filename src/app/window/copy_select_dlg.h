@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TCopySelectDlg ("コピー"): the modal dialog that copies one field of the selected station.
 // The combo takes a field name picked or typed (letter case ignored), the edit shows that
 // field's value, OK puts the value on the clipboard, also when it is empty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm1's life (creation, first show, the end), its timers, the merge's synchronized
 // steps and rule actions, the selection and sort handlers, the player and recorder buttons
 // and the commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm1, the main window: the list, the detail panel, the tool bar, the status bar, the
 // timers and the tray icon over the parts of a TSession, the list window the merge drives,
 // and the desktop the rules' notices reach. Its layout is built in form1_layout.cpp; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm1's components and their places: the left side (menu bar, station list, browser
 // pane) and the detail panel with the tool bar and the volume slider, the status bar, the
 // timers and the tray icon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Simple vector drawings in a few colours; nothing is loaded from files.
 #include "app/window/icons.h"
 

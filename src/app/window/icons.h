@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own images, drawn at run time: the tool bar's three buttons (ImageList1),
 // the seven menu images (ImageList3) and the application and tray icon. Tested by
 // tests/app/window/form1_test.cpp (the menus) and the end-to-end screenshots.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands and their menus.
 // Before any Qt header: GIO's headers use the word Qt defines as "signals".
 #include <gio/gio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ActionList1 and the menu bar: the commands with their captions, images and keys (Ctrl+F
 // searches, F5 refreshes), in the four menus, in order; the hand-off button's tool tip.
 // Tested by tests/app/window/form1_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy commands' texts and the clipboard write.
 #include "app/window/station_copy.h"
 

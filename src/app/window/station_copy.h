@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the copy commands put on the clipboard: all fields of the station at the selected
 // row, the selected rows of the detail panel's field list, one text converted from CP932;
 // and the message box when no station is selected. Tested by tests/app/window/copy_test.cpp.

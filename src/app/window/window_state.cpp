@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TWindowState over QSettings' INI format. Each value is checked on its own, so that one
 // edited by hand or left by another version costs only itself; lists are written as
 // numbers separated by spaces.

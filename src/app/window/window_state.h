@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window remembers between runs: its place and size, the splitters, the
 // list's column widths and order, the sort, whether the browser pane shows, the volume and
 // the spectrum graph's rate. Kept in window.ini in the program folder, apart from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TAlertPlayer: the stopped state, and an error, end an alert sound.
 #include "audio/qt/alert_player.h"
 

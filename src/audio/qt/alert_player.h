@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alert sounds that rules ask for: one file at a time through QMediaPlayer, a request
 // that comes while one plays dropped. Tested by tests/audio/qt/alert_player_test.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AutoAxisRange: the usual "nice number" step of chart axes.
 #include "audio/qt/axis_range.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart's automatic axis range: smallest to largest value, rounded outward to a tick
 // step, and minus 1 to plus 1 around a flat set. Tested by tests/audio/qt/xy_graph_test.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TNetworkWatch: two signal subscriptions; a connection counts from NetworkManager's
 // "connected, local only" state on, so that a stream on the same network comes back too.
 #include "audio/qt/network_watch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells the player when trying a lost stream again is worth it at once: NetworkManager
 // reports a connection again, or logind reports that the machine woke from sleep. Listens
 // on the system bus where one runs; without one it never fires.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ToggleRecording: a start by hand or a stop; RecordingEnding: the station's recorder asked
 // to stop; the start watch's ticks.
 #include "audio/qt/record_button.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record button's steps (ToolRecord) over the recorder, and the watch that tells the
 // button when a started recording runs or has already ended, without waiting for it.
 // Tested by tests/audio/qt/record_button_test.cpp.

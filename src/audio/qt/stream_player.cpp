@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TStreamPlayer: Play, Pause and Stop in the order the window's marks and MPRIS rely on (a
 // key before the state whose receivers read it); the engine's reports run as queued calls
 // on the player's thread, and so does reconnecting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-program player: the owner of playback's state (the station it plays or paused, the
 // volume, the state of the stream), with signals that the window and MPRIS follow, over the
 // audio engine, whose reports come back to the UI thread as queued calls.

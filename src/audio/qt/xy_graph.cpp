@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TXYGraph: a white chart without axes, one red line, both ranges from the data.
 #include "audio/qt/xy_graph.h"
 

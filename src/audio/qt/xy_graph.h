@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum graph of the tool bar (XYGraph1): a 65 x 43 chart of the playing stream's FFT,
 // redrawn on every tick of its own Timer3, which runs only while sound plays, with
 // PopupMenu2 for the refresh rate.

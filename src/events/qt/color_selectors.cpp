@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drop-down colour selectors of the editor.
 #include "events/qt/color_selectors.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's two drop-down colour selectors. TAdvColorSelector drops down a colour
 // spectrum to pick any colour from; TAdvTextColorSelector drops down "デフォルト" (black),
 // the 40-colour palette in five rows of eight, and "その他..." for any other colour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event editor: its controls, the copies between controls and rules, and its handlers.
 #include "events/qt/event_dlg.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TEventDlg ("イベント編集"): the modal editor of the rule list. Every add, replace and
 // delete acts on the live list at once (Events.ini is the session's); Escape closes as 完了
 // does and the Delete key in the list deletes. Beyond the list's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row painting by the rules.
 #include "events/qt/event_painter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TEventPainter: what the rules make of a row of the station list when it is painted, as the
 // merge's rule step left it in the station's look (the last matching colouring rule gives the
 // colours, any matching hiding rule "[Denied]"), worked out again only after the rules changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions through the CP932 converter of src/text.
 #include "text/qt/qt_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CP932 bytes to and from the UTF-16 of Qt widgets, at the edge between the core and the
 // windows, and the bounded text a widget lays out for a field of any size.
 // Tested by tests/stationlist/detail_panel_test.cpp.

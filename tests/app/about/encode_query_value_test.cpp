@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EncodeQueryValue: the examples, CP932 double-byte characters, the stop at NUL, and every
 // byte value against the list of bytes that are copied.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message dialog against a local HTTP server (offscreen platform): the exact request for
 // two lines, Japanese characters (%XX upper-case per byte) and an empty memo, the box after a
 // send and the text kept for the next opening; a failing or missing server and a missing

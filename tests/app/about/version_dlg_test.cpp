@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version dialog (offscreen platform): its size without border, the picture built into
 // the program and decoded by Qt's JPEG plugin, the outline, the texts right-aligned on white
 // and in reach of a screen reader, OK pressed by Enter in the modal dialog of the main window's command, and

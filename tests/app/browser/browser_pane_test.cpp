@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser pane in the main window (offscreen platform) against pages served on
 // 127.0.0.1 by a server of the test's own: a station's page loads when it is selected and
 // the address box shows the view's form of the address; values that are not http pages show

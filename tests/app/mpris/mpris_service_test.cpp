@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session's player on a private session bus, driven as a desktop applet drives it: its
 // properties read back with gdbus, Play, Pause, Stop and Volume changing what plays (heard
 // on a PulseAudio null sink, from a real icecast2 stream), "Playing" only while sound plays,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where there is no tray (the offscreen platform has none), a rule's balloon reaches a
 // notification server on a private session bus with its title, text and time-out, and the
 // next replaces it; without a server, panel 5 says so once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The on-air history through the window: a balloon rule's notification adds a line to
 // history.tsv, the history window from the menu lists it, narrows it by a search text and
 // sorts it, a double click selects the station while it is on the air, and a closed window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // history.tsv: entries read back as written, tabs and line breaks in values made spaces,
 // the oldest lines dropped past the limit (the file rewritten whole, a link's target), a
 // folder that cannot be written named in the error with the history kept, a FIFO refused

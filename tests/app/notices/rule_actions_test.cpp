@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule step across a restart: a broadcast (station key and TIMS) that the on-air history
 // holds from an earlier run is marked notified without a notice; a new broadcast of the same
 // station, or another station, is notified and its TIMS written to the history.

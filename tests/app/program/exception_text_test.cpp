@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window shows an exception's message in the encoding its thrower used.
 #include "app/program/exception_text.h"
 

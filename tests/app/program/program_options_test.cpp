@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: --directory in both spellings, --help and --version, and one-line errors
 // for anything else; the folders of the user's files with a fake home.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings.ini: the [Message] keys as a user may write them, the defaults when the file or a
 // key is missing, and the session reading it once at start (an unreadable one in panel 5; a
 // FIFO in place of Settings.ini or Events.ini is refused there without waiting for a writer).

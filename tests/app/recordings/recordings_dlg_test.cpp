@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recordings window over real recordings (an icecast2 stream, loopback servers that
 // stall, end, cut the stream short or answer 404): this session's recordings running and
 // ended with their result, the announced and the received rate, the whole path, the stop

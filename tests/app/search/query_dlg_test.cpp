@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search dialog over a window whose directory is the headline fixture server: the
 // window and its accessible texts, the search over eight fields (ASCII case, character
 // boundaries, each station once, the empty text), Enter, the snapshots, and the step to a

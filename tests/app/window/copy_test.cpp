@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy commands over a window whose directory is the headline fixture server, read back
 // from the real clipboard (offscreen): the field dialog, copy-all's exact text, the detail
 // rows in list order with their full values, and the message box without a selection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with event rules, against loopback servers (offscreen platform): the
 // merges run the rules' actions (an automatic recording into the rule's folder, byte for
 // byte; a colouring rule stopping it later; a balloon rule matching 10 000 stations showing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window against the headline fixture server on loopback (offscreen platform):
 // the first download on show, rows in table order, selection and the detail panel across
 // refreshes, column-click sorting and the highlight after it, the scroll place across a

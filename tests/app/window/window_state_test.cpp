@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window remembers between runs: each value changed through the window, the
 // end, and a new session and window on the same folder that show them again; window.ini
 // apart from Events.ini; a file that is bad, or values that are, give the defaults; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alert sounds through QMediaPlayer into a PulseAudio null sink: a second request while one
 // plays is dropped, a request after the stopped state plays, a broken file does not block.
 #include "audio/qt/alert_player.h"

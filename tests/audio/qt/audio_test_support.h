@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the Qt audio tests: the core helpers and bounded waits that handle Qt events
 // meanwhile (the application object is the shared Qt test environment's).
 #pragma once

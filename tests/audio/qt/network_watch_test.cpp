@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TNetworkWatch on a private D-Bus daemon, where the test owns NetworkManager's and
 // logind's names and sends their signals: a connection again and a wake-up fire, other
 // states and the sleep itself do not, nor the same signals from a sender without the name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player on networks that are not steady, heard on a PulseAudio null sink's monitor: a
 // stream in bursts after random pauses (fixed seed) sounds within 3.5 s and without a
 // drop-out from its first sound; a stream that stalls shows "受信待ち…", keeps its mark and plays on when the data

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player opens a lost stream again, heard on a PulseAudio null sink's monitor: after a
 // stall past the limit, after icecast2 stopped and started again, and not past the budget
 // (the message, the mark gone); releasing 再生 while it waits to try again stops at once, and

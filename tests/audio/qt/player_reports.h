@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a player tells the window, kept in order for a test to read: its status texts and
 // its failures.
 #pragma once

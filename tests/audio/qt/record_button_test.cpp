@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record button's steps against our loopback server: no selection, a start and its
 // watch, a second press while it records, the release and the recording still ending, a
 // recorder that fails at once.

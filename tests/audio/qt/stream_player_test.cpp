@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Play, Pause and Stop over the real engine, icecast2 and a PulseAudio null sink: the TYPE's
 // path, a stream that cannot open (and why), stopping what plays, a pause that keeps the
 // station (also while it opens) for a Play after the station is gone, the volume and its

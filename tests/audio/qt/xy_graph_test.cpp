@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum graph: empty without a stream, NaN and infinity as 0, x = 3..255, a failing
 // tick swallowed, the rate menu, its timer only while sound plays, the automatic range, and
 // what it paints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's add, replace and delete clicked on the user-interface thread while merges
 // run their rule step on a download thread, with the preview ticking, for a bounded time.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event editor under the offscreen platform, driven as a user drives it: the first
 // opening, add with Enter, replace, delete with the Delete key, Escape that closes and keeps
 // every rule, the empty-name message, the colour

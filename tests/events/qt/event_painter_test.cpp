@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row painting by the rules: the last colouring rule wins, any hiding rule hides, the
 // stored colours read red from the low byte, an invalid pattern reports once, and the
 // list's model follows a change of the rules.

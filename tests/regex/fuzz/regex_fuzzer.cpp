@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the matcher: random bytes as a pattern, assigned with and without
 // the fuzzy character dictionary, then matched against random bytes; for patterns without
 // anchors, the result, and what the unanchored passes find on their own, are checked
