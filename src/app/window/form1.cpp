@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMetaObject>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -577,9 +578,27 @@ void TForm1::ActionEventExecute() {
   EventDlg->raise();
   EventDlg->activateWindow();
 }
+void TForm1::MoveOffSelectedRow(QWidget& dialog) {
+  const QModelIndex current = ListView1->currentIndex();
+  if (!current.isValid()) return;
+  const QRect cell = ListView1->visualRect(current);
+  const QRect row(ListView1->viewport()->mapToGlobal(QPoint(0, cell.top())),
+                  QSize(ListView1->viewport()->width(), cell.height()));
+  const QRect frame = dialog.frameGeometry();
+  if (!frame.intersects(row)) return;
+  const QRect screen = dialog.screen()->availableGeometry();
+  // Below the row where the screen has room, else above it.
+  const int below = row.bottom() + 1;
+  const int y = below + frame.height() <= screen.bottom() + 1 ? below
+                                                              : std::max(screen.top(), row.top() - frame.height());
+  dialog.move(frame.left(), y);
+}
+
 void TForm1::ActionSearchExecute() {
   if (QueryDlg == nullptr)
-    QueryDlg = new TQueryDlg(table_, [this](const std::string& key) { SelectStationByKey(key); }, this);
+    QueryDlg = new TQueryDlg(table_, [this](const std::string& key) {
+      if (SelectStationByKey(key)) MoveOffSelectedRow(*QueryDlg);
+    }, this);
   QueryDlg->show();
   QueryDlg->raise();
   QueryDlg->activateWindow();

@@ -172,6 +172,8 @@ class TForm1 : public QMainWindow, public TSessionWindow {
   void FollowRecordings();
   std::vector<std::string> RecordingKeys() const;  // the recording rows; the table is held
   void SelectItem(int row);  // ListView1SelectItem with the table held
+  // Moves `dialog` (検索) off the selected row, so that the station it selected shows.
+  void MoveOffSelectedRow(QWidget& dialog);
   void StartOrStopRecording(bool down);  // ToolRecordClick with the table held
 
   TSession& session_;

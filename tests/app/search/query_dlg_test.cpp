@@ -236,6 +236,26 @@ TEST_F(QueryDlgTest, ADoubleClickAfterAResortSelectsTheStationByItsKey) {
   EXPECT_EQ(form->SelectedKey(), Results(dialog).Result(0).Key);
 }
 
+// The window does not cover the station it has just selected.
+TEST_F(QueryDlgTest, TheDialogMovesOffTheStationItSelected) {
+  server->Serve(SearchHeadline());
+  ShowAndWait();
+  TQueryDlg& dialog = Open();
+  Search(dialog, "a");
+  ASSERT_EQ(Names(dialog).size(), 4);
+  const QString name = Names(dialog)[0];
+  const QRect cell = List()->visualRect(form->ListModel().index(RowOf(name), 1));
+  const QPoint over = List()->viewport()->mapToGlobal(cell.topLeft());
+  dialog.move(over - QPoint(10, 10));  // its frame on the row
+  ASSERT_TRUE(dialog.frameGeometry().contains(over));
+  DoubleClickResult(dialog, 0);
+  ASSERT_EQ(SelectedRows(), QList<int>({RowOf(name)}));
+  const QRect row = List()->visualRect(form->ListModel().index(RowOf(name), 1));
+  const QRect shown(List()->viewport()->mapToGlobal(QPoint(0, row.top())),
+                    QSize(List()->viewport()->width(), row.height()));
+  EXPECT_FALSE(dialog.frameGeometry().intersects(shown));
+}
+
 TEST_F(QueryDlgTest, ADoubleClickOnAStationThatHasLeftDoesNothing) {
   server->Serve(SearchHeadline());
   ShowAndWait();
