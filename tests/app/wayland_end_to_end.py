@@ -30,6 +30,11 @@ def parse_arguments():
 def wayland_environment(runtime, name):
     env = {k: v for k, v in e2e.program_environment().items() if k not in ("DISPLAY", "XDG_SESSION_TYPE")}
     env.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=name)
+    # Under AddressSanitizer: the Wayland client library and Qt's Wayland plugin keep a few
+    # hundred bytes to the end, the plugin's frames already unloaded when LeakSanitizer looks,
+    # so no suppression can name them. The program's own leaks are looked for in the X11 runs.
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"
     return env
 
 

@@ -22,11 +22,15 @@ QString Duration(std::chrono::seconds recorded) {
       .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-// Negative, shown as "—", over less than a second: a recording that ended at once would read
-// as thousands of kbit/s.
 double Kbps(std::uint64_t bytes, Clock::duration over) {
   const double seconds = std::chrono::duration<double>(over).count();
-  return seconds >= 1 ? static_cast<double>(bytes) * 8 / 1000 / seconds : -1;
+  return seconds > 0 ? static_cast<double>(bytes) * 8 / 1000 / seconds : 0;
+}
+
+// An ended recording's average; negative, shown as "—", when it lasted less than a second: one
+// that ended at once would read as thousands of kbit/s.
+double AverageKbps(std::uint64_t bytes, Clock::duration over) {
+  return over >= std::chrono::seconds(1) ? Kbps(bytes, over) : -1;
 }
 
 QString StateText(const TDownloadThread::Progress& progress, Clock::time_point now) {
@@ -69,7 +73,7 @@ void TRecordingsModel::Refresh() {
     const Clock::time_point until = progress.Ended ? progress.Finished : now;
     row.Recorded = std::chrono::duration_cast<std::chrono::seconds>(until - progress.Started);
     if (progress.Ended) {
-      row.Kbps = Kbps(progress.Bytes, until - progress.Started);
+      row.Kbps = AverageKbps(progress.Bytes, until - progress.Started);
     } else {
       const auto last = last_.find(row.Id);
       const Sample since = last != last_.end() && last->second.Bytes <= progress.Bytes
