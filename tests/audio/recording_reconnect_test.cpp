@@ -109,6 +109,8 @@ TEST(RecordingReconnectTest, AGetAnsweredWithAnErrorRecordsNothingAndSaysSo) {
   ASSERT_EQ(said.All().size(), 1u);
   EXPECT_EQ(said.All()[0], RecordingStartFailureText(server.Url(), "サービスを利用できません (503)"));
   recorder.SetFailureReport(nullptr);
+  // Ended comes before the thread has counted itself out: the process may not end before it.
+  EXPECT_TRUE(TDownloadThread::WaitForAllThreads(30s));
 }
 
 // After a loss, tries that never bring the stream back for TDownloadThread::kReturnTime make
