@@ -73,10 +73,7 @@ def inner(arguments):
         tavimo = e2e.portable_copy(arguments.tavimo, folder)
         with open(os.path.join(folder, "Events.ini"), "wb") as f:
             f.write(EVENTS.encode("cp932"))
-        headline_file = os.path.join(folder, "headline.dat")
-        with open(headline_file, "wb") as f:
-            f.write(headline())
-        directory, port = e2e.start_server(arguments.server, headline_file)
+        directory, port = e2e.serve_headline(arguments.server, folder, headline())
         tray = subprocess.Popen(["trayer", "--widthtype", "pixel", "--width", "64"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         program = e2e.start_program(tavimo, port)

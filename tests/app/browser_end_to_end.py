@@ -54,13 +54,7 @@ def headline(page_url):
 
 
 def find(pyatspi, pid, role, name):
-    app = e2e.find_application(pyatspi, pid)
-    if app is None:
-        return None
-    for node in e2e.walk(app):
-        if node.getRoleName() == role and node.name == name:
-            return node
-    return None
+    return e2e.find(e2e.find_application(pyatspi, pid), (role,), name)
 
 
 def inner(arguments):
@@ -73,10 +67,7 @@ def inner(arguments):
     folder = tempfile.mkdtemp(prefix="tavimo-browser-")
     server = program = None
     try:
-        headline_file = os.path.join(folder, "headline.dat")
-        with open(headline_file, "wb") as f:
-            f.write(headline(page_url))
-        server, port = e2e.start_server(arguments.server, headline_file)
+        server, port = e2e.serve_headline(arguments.server, folder, headline(page_url))
         # Under AddressSanitizer the program's leak check at exit cannot name the OpenGL driver,
         # which is unloaded by then, so it cannot be told apart: it is left to the window tests,
         # which run the same pane without a driver.

@@ -115,6 +115,14 @@ def start_server(server, path, *options):
     return process, int(process.stdout.readline().decode().strip())
 
 
+def serve_headline(server, folder, body, *options):
+    """Writes `body` as the headline into `folder` and serves it; returns (process, port)."""
+    path = os.path.join(folder, "headline.dat")
+    with open(path, "wb") as f:
+        f.write(body)
+    return start_server(server, path, *options)
+
+
 def start_audio_servers(path):
     """Starts audio_fixture_servers (icecast2 with its sine mounts, a PulseAudio null sink);
     returns (process, icecast port, PulseAudio address). Closing its stdin stops them."""
@@ -220,6 +228,20 @@ def walk(node, depth=0):
         child = node.getChildAtIndex(i)
         if child is not None:
             yield from walk(child, depth + 1)
+
+
+def find(root, roles, name):
+    """The first node under `root` (None: none) with one of `roles` and the accessible name
+    `name`; a node that goes away while it is asked is passed over."""
+    if root is None:
+        return None
+    for node in walk(root):
+        try:
+            if node.getRoleName() in roles and node.name == name:
+                return node
+        except Exception:
+            continue
+    return None
 
 
 def find_application(pyatspi, pid):

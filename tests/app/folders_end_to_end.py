@@ -98,10 +98,7 @@ def inner(arguments):
     work = tempfile.mkdtemp(prefix="tavimo-folders-")
     server = None
     try:
-        headline = os.path.join(work, "headline.dat")
-        with open(headline, "wb") as f:
-            f.write(HEADLINE)
-        server, port = e2e.start_server(arguments.server, headline)
+        server, port = e2e.serve_headline(arguments.server, work, HEADLINE)
         for number, (name, beside) in enumerate(CASES):
             build, config, state = run_case(pyatspi, arguments, port,
                                             os.path.join(work, str(number)), beside)

@@ -81,10 +81,7 @@ def inner(arguments):
     work = tempfile.mkdtemp(prefix="tavimo-odd-files-")
     server = None
     try:
-        headline = os.path.join(work, "headline.dat")
-        with open(headline, "wb") as f:
-            f.write(HEADLINE)
-        server, port = e2e.start_server(arguments.server, headline)
+        server, port = e2e.serve_headline(arguments.server, work, HEADLINE)
         for number, (name, said) in enumerate(CASES):
             run_case(pyatspi, arguments, port, os.path.join(work, str(number)), name, said)
         return 0

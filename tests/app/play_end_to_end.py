@@ -71,13 +71,7 @@ def monitor_level(pulse, seconds=1.0):
 
 
 def find(pyatspi, pid, roles, name):
-    app = e2e.find_application(pyatspi, pid)
-    if app is None:
-        return None
-    for node in e2e.walk(app):
-        if node.getRoleName() in roles and node.name == name:
-            return node
-    return None
+    return e2e.find(e2e.find_application(pyatspi, pid), roles, name)
 
 
 BUTTON = ("toggle button", "push button", "check box")  # Qt shows a toggle tool button as a check box
@@ -94,10 +88,8 @@ class PlayingProgram:
 
     def start(self, pyatspi, arguments):
         self.servers, port, self.pulse = e2e.start_audio_servers(arguments.servers)
-        headline_file = os.path.join(self.folder, "headline.dat")
-        with open(headline_file, "wb") as f:
-            f.write(headline(port))
-        self.directory, directory_port = e2e.start_server(arguments.directory_server, headline_file)
+        self.directory, directory_port = e2e.serve_headline(arguments.directory_server, self.folder,
+                                                            headline(port))
         tavimo = e2e.portable_copy(arguments.tavimo, self.folder)
         env = dict(e2e.program_environment(), PULSE_SERVER=self.pulse, PULSE_SINK="nullsink")
         self.program = e2e.start_program(tavimo, directory_port, env=env)

@@ -97,40 +97,28 @@ class Run:
         self.events_inode = os.stat(self.events).st_ino
         self.program = subprocess.Popen([tavimo, "--directory", "http://127.0.0.1:%d" % port],
                                         env=e2e.program_environment())
-        self.table = e2e.wait_for(lambda: self.find(self.app(), ("table",), "番組表"),
+        self.table = e2e.wait_for(lambda: e2e.find(self.app(), ("table",), "番組表"),
                                   "the station list")
         e2e.wait_for(lambda: self.table.queryTable().nRows == 3, "the stations in the list")
 
     def app(self):
         return e2e.find_application(self.pyatspi, self.program.pid)
 
-    @staticmethod
-    def find(root, roles, name):
-        if root is None:
-            return None
-        for node in e2e.walk(root):
-            try:
-                if node.getRoleName() in roles and node.name == name:
-                    return node
-            except Exception:  # a node that went away while being asked
-                continue
-        return None
-
     def showing(self, title):
-        window = self.find(self.app(), WINDOW, title)
+        window = e2e.find(self.app(), WINDOW, title)
         return window is not None and window.getState().contains(self.pyatspi.STATE_SHOWING)
 
     def command(self, caption):
-        item = e2e.wait_for(lambda: self.find(self.app(), ("menu item",), caption), caption)
+        item = e2e.wait_for(lambda: e2e.find(self.app(), ("menu item",), caption), caption)
         item.queryAction().doAction(0)
 
     def open(self, caption, title):
         self.command(caption)
         e2e.wait_for(lambda: self.showing(title), "the window " + title)
-        return self.find(self.app(), WINDOW, title)
+        return e2e.find(self.app(), WINDOW, title)
 
     def press(self, window, caption):
-        self.find(window, ("push button",), caption).queryAction().doAction(0)
+        e2e.find(window, ("push button",), caption).queryAction().doAction(0)
 
     def key(self, keysym):
         self.pyatspi.Registry.generateKeyboardEvent(keysym, None, self.pyatspi.KEY_SYM)
@@ -143,9 +131,9 @@ class Run:
     def search(self, close=True):
         pyatspi = self.pyatspi
         dialog = self.open("検索(S)...", "検索")
-        self.find(dialog, ("text", "entry"), "検索文字列:").queryEditableText().setTextContents("ジャズ")
+        e2e.find(dialog, ("text", "entry"), "検索文字列:").queryEditableText().setTextContents("ジャズ")
         self.press(dialog, "検索")
-        results = self.find(dialog, ("table",), "検索結果")
+        results = e2e.find(dialog, ("table",), "検索結果")
         e2e.wait_for(lambda: results.queryTable().nRows == 1, "one search result")
         cell = results.queryTable().getAccessibleAt(0, 0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x, y = cell.x + 5, cell.y + cell.height // 2
@@ -156,7 +144,7 @@ class Run:
                      and "ジャズ" in cells.getAccessibleAt(cells.getSelectedRows()[0], 2).name,
                      "the double-clicked station selected in the list")
         if close:
-            self.press(self.find(self.app(), WINDOW, "検索"), "完了")
+            self.press(e2e.find(self.app(), WINDOW, "検索"), "完了")
             self.gone("検索")
 
     def recordings(self, close=True):

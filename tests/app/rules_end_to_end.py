@@ -116,10 +116,7 @@ def inner(arguments):
             f.write(stream_bytes())
         stream, stream_port = e2e.start_server(arguments.server, stream_file)
         processes.append(stream)
-        headline_file = os.path.join(folder, "headline.dat")
-        with open(headline_file, "wb") as f:
-            f.write(headline(stream_port))
-        directory, port = e2e.start_server(arguments.server, headline_file)
+        directory, port = e2e.serve_headline(arguments.server, folder, headline(stream_port))
         processes.append(directory)
 
         program = e2e.start_program(tavimo, port)

@@ -25,19 +25,6 @@ def parse_arguments():
     return parser.parse_args()
 
 
-def find(pyatspi, root, roles, name):
-    """The first node under `root` with one of `roles` and the accessible name `name`."""
-    if root is None:
-        return None
-    for node in e2e.walk(root):
-        try:
-            if node.getRoleName() in roles and node.name == name:
-                return node
-        except Exception:  # a node that went away while being asked
-            continue
-    return None
-
-
 def names(root):
     found = []
     for node in e2e.walk(root):
@@ -69,57 +56,57 @@ def inner(arguments):
     try:
         program = e2e.start_program(tavimo, port)
         app = lambda: e2e.find_application(pyatspi, program.pid)
-        table = e2e.wait_for(lambda: find(pyatspi, app(), ("table",), "番組表"), "the station list")
+        table = e2e.wait_for(lambda: e2e.find(app(), ("table",), "番組表"), "the station list")
         e2e.wait_for(lambda: table.queryTable().nRows == 3, "the stations in the list")
 
         def command(caption):
-            return e2e.wait_for(lambda: find(pyatspi, app(), ("menu item",), caption), caption)
+            return e2e.wait_for(lambda: e2e.find(app(), ("menu item",), caption), caption)
 
         def run_command(caption):
             command(caption).queryAction().doAction(0)
 
         # The search dialog.
         run_command("検索(S)...")
-        dialog = e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "検索"), "the search dialog")
+        dialog = e2e.wait_for(lambda: e2e.find(app(), WINDOW, "検索"), "the search dialog")
         expect_names(dialog, ["検索文字列:", "検索", "ダブルクリックで項目に移動します", "完了", "検索結果"],
                      "search dialog")
-        text = find(pyatspi, dialog, ("text", "entry"), "検索文字列:")
+        text = e2e.find(dialog, ("text", "entry"), "検索文字列:")
         if text is None:
             raise RuntimeError("no search text on the bus")
         text.queryEditableText().setTextContents("ジャズ")
-        find(pyatspi, dialog, ("push button",), "検索").queryAction().doAction(0)
-        results = find(pyatspi, dialog, ("table",), "検索結果")
+        e2e.find(dialog, ("push button",), "検索").queryAction().doAction(0)
+        results = e2e.find(dialog, ("table",), "検索結果")
         e2e.wait_for(lambda: results.queryTable().nRows == 1, "one result")
         expect_names(results, ["ラジオ名", "ジャンル", "解説", "マウントポイント", "DJ",
                                "深夜のソフトな音楽ラジオ", "ジャズ/ボサノバ", "/live", "たろう"],
                      "search results")
-        find(pyatspi, dialog, ("push button",), "完了").queryAction().doAction(0)
-        e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "検索") is None
-                     or not find(pyatspi, app(), WINDOW, "検索").getState().contains(pyatspi.STATE_SHOWING),
+        e2e.find(dialog, ("push button",), "完了").queryAction().doAction(0)
+        e2e.wait_for(lambda: e2e.find(app(), WINDOW, "検索") is None
+                     or not e2e.find(app(), WINDOW, "検索").getState().contains(pyatspi.STATE_SHOWING),
                      "the search dialog hidden")
 
         # The message box without a selected station. The command answers at once: a screen
         # reader's press is not held until the box closes.
         run_command("選択ラジオの情報をすべてコピー(E)")
-        box = e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "エラー"), "the message box")
+        box = e2e.wait_for(lambda: e2e.find(app(), WINDOW, "エラー"), "the message box")
         expect_names(box, ["ラジオを選択してください。", "OK"], "message box")
-        find(pyatspi, box, ("push button",), "OK").queryAction().doAction(0)
-        e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "エラー") is None, "the message box closed")
+        e2e.find(box, ("push button",), "OK").queryAction().doAction(0)
+        e2e.wait_for(lambda: e2e.find(app(), WINDOW, "エラー") is None, "the message box closed")
 
         # The field copy dialog over a selected station.
         cells = table.queryTable()
         e2e.wait_for(lambda: cells.addRowSelection(0) or cells.isRowSelected(0), "a selected station")
         run_command("選択ラジオの情報をコピー(C)...")
-        copy = e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "コピー"), "the copy dialog")
+        copy = e2e.wait_for(lambda: e2e.find(app(), WINDOW, "コピー"), "the copy dialog")
         expect_names(copy, ["コピーするフィールド", "OK", "キャンセル", "値"], "copy dialog")
-        value = find(pyatspi, copy, ("text", "entry"), "値")
+        value = e2e.find(copy, ("text", "entry"), "値")
         shown = value.queryText().getText(0, -1)
         if shown != table.queryTable().getAccessibleAt(0, 1).name:
             raise RuntimeError("the copy dialog shows %r, not the station's name" % shown)
         print("copy dialog shows:", shown)
-        find(pyatspi, copy, ("push button",), "キャンセル").queryAction().doAction(0)
-        e2e.wait_for(lambda: find(pyatspi, app(), WINDOW, "コピー") is None
-                     or not find(pyatspi, app(), WINDOW, "コピー").getState().contains(pyatspi.STATE_SHOWING),
+        e2e.find(copy, ("push button",), "キャンセル").queryAction().doAction(0)
+        e2e.wait_for(lambda: e2e.find(app(), WINDOW, "コピー") is None
+                     or not e2e.find(app(), WINDOW, "コピー").getState().contains(pyatspi.STATE_SHOWING),
                      "the copy dialog hidden")
 
         e2e.end_with_sigterm(program)

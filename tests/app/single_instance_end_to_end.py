@@ -44,10 +44,7 @@ def inner(arguments):
     runtime = os.environ["XDG_RUNTIME_DIR"]
     server = first = second = None
     try:
-        headline = os.path.join(work, "headline.dat")
-        with open(headline, "wb") as f:
-            f.write(HEADLINE)
-        server, port = e2e.start_server(arguments.server, headline, "--mode", "stall")
+        server, port = e2e.serve_headline(arguments.server, work, HEADLINE, "--mode", "stall")
         folder = os.path.join(work, "program")
         os.makedirs(folder)
         tavimo = e2e.portable_copy(arguments.tavimo, folder)

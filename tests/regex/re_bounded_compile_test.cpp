@@ -14,7 +14,7 @@
 #include "regex/re_dfa.h"
 #include "regex/re_nfa.h"
 #include "regex/re_parser.h"
-#include "inspected_matcher.h"
+#include "matcher_with_automaton.h"
 #include "regex_test_util.h"
 
 namespace tavimo {
@@ -22,7 +22,7 @@ namespace {
 
 using test::Sj;
 
-using test::InspectedMatcher;
+using test::MatcherWithAutomaton;
 
 std::string Dots(int count) { return std::string(static_cast<std::size_t>(count), '.'); }
 
@@ -64,7 +64,7 @@ TEST(ReBoundedCompile, ExplodingPatternsCompileWithinTheBudget) {
   };
   const std::vector<std::string> texts = RandomTexts(7, 300, 150, 250, 20);
   for (const std::string& pattern : patterns) {
-    InspectedMatcher matcher;
+    MatcherWithAutomaton matcher;
     ASSERT_NO_THROW(matcher.SetRegExp(pattern)) << pattern;
     EXPECT_EQ(matcher.RegExp(), pattern);
     const TRE_DFA& dfa = matcher.CurrentDFA();
@@ -98,7 +98,7 @@ std::pair<int, int> ExpectedDotsMatch(const std::string& text, int dots) {
 }
 
 TEST(ReBoundedCompile, ResultsHoldThroughCacheResets) {
-  InspectedMatcher matcher;
+  MatcherWithAutomaton matcher;
   const int dots = 20;
   matcher.SetRegExp(".*a" + Dots(dots));
   const std::vector<std::string> texts = RandomTexts(11, 600, 100, 400, 20);
@@ -121,7 +121,7 @@ TEST(ReBoundedCompile, ResultsHoldThroughCacheResets) {
 TEST(ReBoundedCompile, AnchorsHoldThroughCacheResets) {
   // "^" and "$" on a pattern built on demand: the first line starting with an "a" that has
   // 20 characters after it on its line, or none; "$" before CR only.
-  InspectedMatcher matcher;
+  MatcherWithAutomaton matcher;
   matcher.SetRegExp("^a" + Dots(10) + ".*a" + Dots(20) + "$");
   const std::vector<std::string> texts = RandomTexts(13, 800, 200, 600, 4);
   int failures = 0, matches = 0;

@@ -12,12 +12,12 @@
 
 #include "regex/awk_str.h"
 #include "regex/re_state_budget.h"
-#include "inspected_matcher.h"
+#include "matcher_with_automaton.h"
 
 namespace tavimo {
 namespace {
 
-using test::InspectedMatcher;
+using test::MatcherWithAutomaton;
 
 // Texts of "a" and "b", on which ".*a" followed by dots needs a new state at almost every
 // step.
@@ -32,10 +32,10 @@ std::vector<std::string> Texts(unsigned seed, int count, std::size_t size) {
   return texts;
 }
 
-std::vector<std::unique_ptr<InspectedMatcher>> Matchers(TREStateBudget* budget) {
-  std::vector<std::unique_ptr<InspectedMatcher>> matchers;
+std::vector<std::unique_ptr<MatcherWithAutomaton>> Matchers(TREStateBudget* budget) {
+  std::vector<std::unique_ptr<MatcherWithAutomaton>> matchers;
   for (int dots = 14; dots < 22; ++dots) {
-    auto matcher = std::make_unique<InspectedMatcher>();
+    auto matcher = std::make_unique<MatcherWithAutomaton>();
     matcher->SetStateBudget(budget);
     matcher->SetRegExp(".*a" + std::string(static_cast<std::size_t>(dots), '.') + "c");
     EXPECT_FALSE(matcher->CurrentDFA().Complete());
@@ -98,7 +98,7 @@ TEST(ReStateBudget, MembersThatGoTakeTheirChargeWithThem) {
 // One match of an exploding pattern on a long text can take long; a cancel set before it
 // (or during it) makes it give up as no match, and a later match without it is whole.
 TEST(ReMatchCancel, ACancelledSearchFindsNothingAndTheNextIsWhole) {
-  InspectedMatcher matcher;
+  MatcherWithAutomaton matcher;
   matcher.SetRegExp(".*a" + std::string(18, '.') + "c");
   const std::string text = Texts(9, 1, 5000)[0] + "a" + std::string(18, 'b') + "c";
   std::atomic<bool> cancel{true};
@@ -121,7 +121,7 @@ TEST(ReMatchCancel, ACancelledSearchFindsNothingAndTheNextIsWhole) {
 
 TEST(ReStateBudget, CompleteAutomataAndUnbudgetedOnesAreNoMembers) {
   TREStateBudget budget;
-  InspectedMatcher small;
+  MatcherWithAutomaton small;
   small.SetStateBudget(&budget);
   small.SetRegExp("ab+c");
   EXPECT_TRUE(small.CurrentDFA().Complete());

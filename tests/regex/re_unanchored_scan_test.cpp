@@ -10,7 +10,7 @@
 
 #include "regex/awk_str.h"
 #include "regex/re_state_budget.h"
-#include "inspected_matcher.h"
+#include "matcher_with_automaton.h"
 #include "regex_test_util.h"
 
 namespace tavimo {
@@ -18,7 +18,7 @@ namespace {
 
 using test::Sj;
 
-using test::InspectedMatcher;
+using test::MatcherWithAutomaton;
 
 // About `size` bytes of station text in lines of 60 to 90 bytes, each ended by `newline`
 // (none: one line), without the letters the patterns below look for.
@@ -115,7 +115,7 @@ std::vector<LongCase> Cases() {
 // anchored one with a match, runs that stop where an earlier one failed.
 TEST(ReUnanchoredScan, LongTextsKeepTheirResultsAndTheirSearchesStayLinear) {
   for (const LongCase& c : Cases()) {
-    InspectedMatcher matcher;
+    MatcherWithAutomaton matcher;
     matcher.SetLineSeparator(c.separator);
     matcher.SetUseFuzzyCharDic(c.fuzzy);
     matcher.SetRegExp(c.pattern);
@@ -134,7 +134,7 @@ TEST(ReUnanchoredScan, LongTextsKeepTheirResultsAndTheirSearchesStayLinear) {
 TEST(ReUnanchoredScan, CompanionChargesTheSharedBudget) {
   constexpr std::size_t kLimit = 256 << 10;
   TREStateBudget budget(kLimit);
-  InspectedMatcher bounded, free;
+  MatcherWithAutomaton bounded, free;
   bounded.SetStateBudget(&budget);
   const std::string pattern = ".*a" + std::string(18, '.') + "c";
   bounded.SetRegExp(pattern);

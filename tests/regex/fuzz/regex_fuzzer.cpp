@@ -16,11 +16,11 @@
 #include "regex/awk_str.h"
 #include "regex/re_unanchored_scan.h"
 #include "text/cp932.h"
-#include "../inspected_matcher.h"
+#include "../matcher_with_automaton.h"
 
 namespace {
 
-using tavimo::test::InspectedMatcher;
+using tavimo::test::MatcherWithAutomaton;
 
 // The leftmost match, longest at its start, by a run from each character position in turn
 // (the search's passes must give what this gives): 1-based start and length, or 0, 0.
@@ -58,7 +58,7 @@ void CheckResult(std::string_view text, int result, int start, int length) {
   if (!valid) std::abort();
 }
 
-void Exercise(InspectedMatcher& matcher, std::string_view pattern, std::string_view text) {
+void Exercise(MatcherWithAutomaton& matcher, std::string_view pattern, std::string_view text) {
   try {
     matcher.SetRegExp(pattern);
   } catch (const tavimo::ERegExpParser&) {
@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Kept across inputs, so the cache's hits and evictions are exercised too.
   struct Matchers {
     Matchers() { fuzzy.SetUseFuzzyCharDic(true); }
-    InspectedMatcher plain;
-    InspectedMatcher fuzzy;
+    MatcherWithAutomaton plain;
+    MatcherWithAutomaton fuzzy;
   };
   static Matchers matchers;
   if (size < 2) return 0;
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view pattern(reinterpret_cast<const char*>(data + 2), pattern_size);
   const std::string_view text(reinterpret_cast<const char*>(data + 2 + pattern_size),
                               size - 2 - pattern_size);
-  for (InspectedMatcher* matcher : {&matchers.plain, &matchers.fuzzy}) {
+  for (MatcherWithAutomaton* matcher : {&matchers.plain, &matchers.fuzzy}) {
     matcher->SetLineSeparator(separator);
     Exercise(*matcher, pattern, text);
   }

@@ -7,7 +7,7 @@
 
 namespace tavimo::test {
 
-class InspectedMatcher : public TAWKStr {
+class MatcherWithAutomaton : public TAWKStr {
  public:
   using TRegularExpression::CurrentDFA;
 };
