@@ -27,13 +27,14 @@ tavimo::TAudioOutput PulseOutput() {
 
 int Play(const std::string& url, int seconds) {
   tavimo::TAudioEngine engine(PulseOutput());
-  engine.Init();
   engine.SetVolume(50);
-  // The press of play, on the clock the measuring script reads (CLOCK_MONOTONIC).
+  // The press of play, on the clock the measuring script reads (CLOCK_MONOTONIC). The
+  // program's first press opens the output, and so GStreamer starts after it.
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   std::printf("play %.6f\n", static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9);
   std::fflush(stdout);
+  engine.Init();
   std::promise<bool> ready;
   const tavimo::TStreamHandle handle = engine.StreamCreateURL(
       url, [&ready](tavimo::TStreamHandle, tavimo::TStreamEvent event, const std::string&) {

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Starts the real program under Xvfb against the headline fixture server serving 300
-# stations whose pages are served on 127.0.0.1 and prints: the time from process start to
-# the first row of the list (seen through the accessibility bus), the resident memory after
-# the first merge, the CPU seconds the idle program uses over the next IDLE seconds with its
-# refreshes running, then, with a station's page loaded in the browser pane, the memory of
-# the main process and of the web engine's own processes, and the main process's with the
-# pane hidden again; last the same page in a bare web view (bench/web_page_peer), the peer.
+# First bench/program_startup.py: the time from process start to the first row, cold (a new
+# home) and warm, and the resident size then, beside the bare-table floor, medians of RUNS
+# (default 5). Then the real program under Xvfb against the headline fixture server serving
+# 300 stations whose pages are served on 127.0.0.1: the CPU seconds the idle program uses
+# over IDLE seconds with its refreshes running, then, with a station's page loaded in the
+# browser pane, the memory of the main process and of the web engine's own processes, and
+# the main process's with the pane hidden again; last the same page in a bare web view
+# (bench/web_page_peer), the peer.
 # Usage: bench/startup.sh [BUILD_DIR] [IDLE_SECONDS] (defaults: build, 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,8 @@ for binary in "$build/src/app/tavimo" "$build/tests/fixtures/headline_fixture_se
   "$build/bench/web_page_peer"; do
   [[ -x "$binary" ]] || { echo "startup.sh: $binary is not built" >&2; exit 1; }
 done
+
+/usr/bin/python3 bench/program_startup.py --build "$build" --runs "${RUNS:-5}"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -161,8 +164,7 @@ try:
     before = cpu_seconds(program.pid)
     time.sleep(idle)
     idle_cpu = cpu_seconds(program.pid) - before
-    print("first painted row: %.3f s (goal: at most 0.25 s); its first cell: %r" % (first_row, cell))
-    print("resident memory after the first merge, no page yet: %.1f MB (goal: under 80 MB)" % rss)
+    print("one warm start: first row %.3f s, its first cell %r; resident %.1f MB" % (first_row, cell, rss))
     print("CPU of the idle program over %d s with refreshes: %.2f s (goal: under 0.2 s)" % (idle, idle_cpu))
 
     # A station's page in the pane: the row selected through the accessibility bus.

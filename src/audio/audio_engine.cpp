@@ -428,12 +428,6 @@ GstBusSyncReply PassToWorker(GstBus*, GstMessage* message, gpointer data) {
 
 TAudioEngine::TAudioEngine(TAudioOutput output, TStreamLimits limits)
     : output_(std::move(output)), limits_(limits) {
-  GError* error = nullptr;
-  if (!gst_init_check(nullptr, nullptr, &error)) {
-    const std::string message = error != nullptr ? error->message : "gst_init failed";
-    if (error != nullptr) g_error_free(error);
-    throw std::runtime_error(message);
-  }
   try {
     worker_ = std::make_unique<Worker>();
   } catch (const std::system_error& failure) {
@@ -444,9 +438,19 @@ TAudioEngine::TAudioEngine(TAudioOutput output, TStreamLimits limits)
 TAudioEngine::~TAudioEngine() { Free(); }  // then worker_ runs the NULL transitions and ends
 
 bool TAudioEngine::Init() {
+  if (open_) return true;
+  std::string failure;
+  if (!StartGStreamer(&failure)) {
+    failure_ = "GStreamer did not start: " + failure;
+    return false;
+  }
   GstElementFactory* factory = gst_element_factory_find(SinkFactory(output_.kind));
-  if (factory == nullptr) return false;
+  if (factory == nullptr) {
+    failure_ = std::string("the output's sink element is missing (") + SinkFactory(output_.kind) + ")";
+    return false;
+  }
   gst_object_unref(factory);
+  failure_.clear();
   open_ = true;
   running_ = true;
   return true;

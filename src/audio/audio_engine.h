@@ -13,6 +13,7 @@
 #include <string>
 
 #include "audio/fft_tap.h"
+#include "audio/gstreamer_start.h"
 
 namespace tavimo {
 
@@ -85,13 +86,18 @@ class TAudioEngine {
  public:
   static constexpr std::chrono::seconds kOpenTimeout{5};
 
-  // Throws std::runtime_error when GStreamer cannot be initialised or no thread can start.
+  // Starts no GStreamer (Init does), only builds its registry beside the caller when the
+  // home has none (TGStreamerRegistryBuild). Throws std::runtime_error when no thread can start.
   explicit TAudioEngine(TAudioOutput output, TStreamLimits limits = {});
   ~TAudioEngine();
   TAudioEngine(const TAudioEngine&) = delete;
   TAudioEngine& operator=(const TAudioEngine&) = delete;
 
-  bool Init();  // false when the output's sink element is missing
+  // Starts GStreamer (the first time in the process) and opens the output; false when
+  // GStreamer cannot start or the output's sink element is missing, with the reason in
+  // Failure(). True at once when open already.
+  bool Init();
+  const std::string& Failure() const { return failure_; }
   void Free();
   void SetVolume(int level);  // clamped to 0..100
   int Volume() const { return volume_; }
@@ -123,7 +129,9 @@ class TAudioEngine {
   bool running_ = false;
   int volume_ = 100;
   TStreamHandle last_handle_ = 0;
+  std::string failure_;
   std::map<TStreamHandle, std::shared_ptr<Stream>> streams_;
+  TGStreamerRegistryBuild registry_build_;
   std::unique_ptr<Worker> worker_;  // last: destroyed (joined) first
 };
 

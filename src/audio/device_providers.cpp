@@ -4,10 +4,12 @@
 
 #include <gst/gst.h>
 
+#include "audio/gstreamer_start.h"
+
 namespace tavimo {
 
 void KeepVulkanDeviceProviderOff() {
-  if (!gst_init_check(nullptr, nullptr, nullptr)) return;  // then Qt Multimedia has no GStreamer either
+  if (!StartGStreamer()) return;  // then Qt Multimedia has no GStreamer either
   if (GstPluginFeature* feature = gst_registry_lookup_feature(gst_registry_get(), "vulkandeviceprovider")) {
     gst_plugin_feature_set_rank(feature, GST_RANK_NONE);
     gst_object_unref(feature);

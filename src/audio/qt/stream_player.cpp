@@ -40,8 +40,7 @@ TStreamPlayer::TStreamPlayer(TAudioOutput output, QObject* parent, TPlayerLimits
       engine_(std::move(output), limits.stream),
       schedule_(limits.reconnect_budget, std::random_device{}()),
       network_watch_(QDBusConnection::systemBus()) {
-  engine_.Init();  // a failure only means that nothing sounds later
-  engine_.SetVolume(volume_);
+  engine_.SetVolume(volume_);  // the output opens with the first stream
   reconnect_timer_.setSingleShot(true);
   connect(&reconnect_timer_, &QTimer::timeout, this, &TStreamPlayer::TryAgain);
   connect(&network_watch_, &TNetworkWatch::Returned, this, &TStreamPlayer::NetworkReturned);
@@ -81,7 +80,7 @@ bool TStreamPlayer::Play(TPlayerStation station) {
   if (play_stream_ == 0) {
     SetStation({});
     SetState(TPlayState::Idle);
-    Report(std::string(kCannotOpen) + "the audio output is not open (no sink element)");
+    Report(std::string(kCannotOpen) + (engine_.Failure().empty() ? "the pipeline could not be built" : engine_.Failure()));
     return false;
   }
   SetState(TPlayState::Connecting);
@@ -129,6 +128,7 @@ TStreamHandle TStreamPlayer::Open() {
         this, [this, handle, event, error] { OnStreamEvent(handle, event, error); },
         Qt::QueuedConnection);
   };
+  if (!engine_.Init()) return 0;
   return station_.Aac ? engine_.AacStreamCreateURL(station_.Url, std::move(report))
                       : engine_.StreamCreateURL(station_.Url, std::move(report));
 }

@@ -52,7 +52,8 @@ class TStreamPlayer : public QObject {
  public:
   static constexpr int kDefaultVolume = 50;  // the volume slider's position at start
 
-  // Opens the output at kDefaultVolume. Lives on the UI thread.
+  // At kDefaultVolume; the output (and GStreamer) opens with the first stream. Lives on the
+  // UI thread.
   explicit TStreamPlayer(TAudioOutput output, QObject* parent = nullptr, TPlayerLimits limits = {});
   // The playing or opening stream is freed before the output is released; waits for the
   // engine's NULL transitions, nothing else.
