@@ -5,7 +5,9 @@
 icecast2 (1 kHz sine mounts, fed by ffmpeg) and a PulseAudio null sink come from
 audio_fixture_servers; the program, a copy in a folder of its own, runs under Xvfb with its
 sound going to that sink. Through the accessibility bus the test selects a station and
-presses 再生: the sink's monitor hears the stream, and the row is marked as playing. It
+presses 再生: the sink's monitor hears the stream, and the row is marked as playing; the MP3
+station's page (served by this script on 127.0.0.1) is shown in the browser pane meanwhile,
+and the spectrum graph draws the stream in a window of its own over the composed window. It
 presses 再生 again: silence. Then an AAC station plays through the AAC path. Last, 録音 on
 the MP3 station records into Rec/ in the program folder until 録音 is pressed again. SIGTERM
 ends the program with exit code 0. Re-runs itself under dbus-run-session on an Xvfb display of its own;
@@ -13,6 +15,7 @@ every wait is bounded.
 """
 import argparse
 import array
+import http.server
 import math
 import os
 import select
@@ -20,6 +23,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import e2e_support as e2e
@@ -38,11 +42,50 @@ def parse_arguments():
     return parser.parse_args()
 
 
-def headline(port):
+PAGE = b"<html><head><meta charset='utf-8'><title>page</title></head><body><h1>page</h1></body></html>"
+
+
+class Page(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(PAGE)))
+        self.end_headers()
+        self.wfile.write(PAGE)
+
+    def log_message(self, *args):
+        pass
+
+
+def headline(port, page_url=None):
+    """The stations; the first has its page at `page_url` when one is given."""
     text = ""
     for name, mount, kind in STATIONS:
-        text += "SRV=127.0.0.1\nPRT=%d\nMNT=%s\nTYPE=%s\nNAM=%s\nCLN=1\n\n" % (port, mount, kind, name)
+        url = "URL=%s\n" % page_url if page_url and mount == STATIONS[0][1] else ""
+        text += "SRV=127.0.0.1\nPRT=%d\nMNT=%s\nTYPE=%s\nNAM=%s\nCLN=1\n%s\n" % (port, mount, kind, name, url)
     return text.encode("cp932")
+
+
+def red_pixels(screenshot, extents):
+    """The strongly red pixels of the screenshot within `extents` (x, y, width, height)."""
+    x, y, width, height = extents
+    pixels = subprocess.run(["convert", screenshot, "-crop", "%dx%d+%d+%d" % (width, height, x, y), "+repage",
+                             "-depth", "8", "txt:-"], check=True, capture_output=True, text=True,
+                            timeout=BOUND).stdout
+    red = 0
+    for line in pixels.splitlines()[1:]:  # "x,y: (r,g,b)  #RRGGBB  ..."
+        colour = line.split("#", 1)[1][:6] if "#" in line else ""
+        if len(colour) == 6:
+            r, g, b = (int(colour[i:i + 2], 16) for i in (0, 2, 4))
+            red += r > 200 and g < 100 and b < 100
+    return red
+
+
+def graph_window_shown():
+    """True when the X server has a mapped window of the graph's size, 65 x 43."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], check=True, capture_output=True, text=True,
+                          timeout=BOUND).stdout
+    return any(" 65x43+" in line for line in tree.splitlines())
 
 
 def monitor_level(pulse, seconds=1.0):
@@ -79,18 +122,26 @@ BUTTON = ("toggle button", "push button", "check box")  # Qt shows a toggle tool
 
 class PlayingProgram:
     """The audio servers, the directory fixture serving STATIONS and a copy of the program in
-    `folder`, its sound going to the null sink, up with its list shown; close() stops what
-    start() started, by process id, also after a start that failed halfway."""
+    `folder`, its sound going to the null sink, up with its list shown; with `page`, the first
+    station has a page served on 127.0.0.1 (page_url). close() stops what start() started, by
+    process id, also after a start that failed halfway."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, page=False):
         self.folder = folder
-        self.servers = self.directory = self.program = None
+        self.servers = self.directory = self.program = self.pages = self.page_url = None
+        self.page = page
 
     def start(self, pyatspi, arguments):
         self.servers, port, self.pulse = e2e.start_audio_servers(arguments.servers)
+        if self.page:
+            self.pages = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Page)
+            threading.Thread(target=self.pages.serve_forever, daemon=True).start()
+            self.page_url = "http://127.0.0.1:%d/station/" % self.pages.server_address[1]
         self.directory, directory_port = e2e.serve_headline(arguments.directory_server, self.folder,
-                                                            headline(port))
+                                                            headline(port, self.page_url))
         tavimo = e2e.portable_copy(arguments.tavimo, self.folder)
+        with open(os.path.join(self.folder, "Settings.ini"), "w") as f:
+            f.write("[Browser]\nAllowAsRoot=1\n")  # the page opens as root too
         env = dict(e2e.program_environment(), PULSE_SERVER=self.pulse, PULSE_SINK="nullsink")
         self.program = e2e.start_program(tavimo, directory_port, env=env)
         pid = self.program.pid
@@ -123,13 +174,16 @@ class PlayingProgram:
         e2e.kill(self.program)
         e2e.stop(self.directory)
         e2e.stop_audio_servers(self.servers)
+        if self.pages is not None:
+            self.pages.shutdown()
+            self.pages.server_close()
 
 
 def inner(arguments):
     import pyatspi  # Debian's python3-pyatspi
 
     pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the program
-    run = PlayingProgram(tempfile.mkdtemp(prefix="tavimo-play-"))
+    run = PlayingProgram(tempfile.mkdtemp(prefix="tavimo-play-"), page=True)
     try:
         run.start(pyatspi, arguments)
         table, play, record, pulse = run.table, run.play, run.record, run.pulse
@@ -159,9 +213,22 @@ def inner(arguments):
             print("%s: monitor RMS %.0f (before: %.0f), marks %r" % (name, level, run.quiet, marks))
             if "再生中" not in marks:
                 raise RuntimeError("the playing row is not marked: %r" % marks)
-            if arguments.screenshot and name == STATIONS[0][0]:
-                e2e.take_screenshot(arguments.screenshot)
-                e2e.check_screenshot(arguments.screenshot)
+            if name == STATIONS[0][0]:
+                address = e2e.wait_for(lambda: find(pyatspi, run.program.pid, ("text",), "アドレス"), "the address box")
+                e2e.wait_for(lambda: address.queryText().getText(0, -1) == run.page_url, "the page in the pane")
+                graph = e2e.wait_for(lambda: find(pyatspi, run.program.pid, ("unknown", "filler", "panel", "canvas", "chart"),
+                                                  "スペクトラム"), "the spectrum graph")
+                box = graph.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                shot = arguments.screenshot or os.path.join(run.folder, "playing.png")
+
+                def graph_drawn():
+                    e2e.take_screenshot(shot)
+                    return red_pixels(shot, (box.x, box.y, box.width, box.height)) > 10
+
+                e2e.wait_for(graph_drawn, "the spectrum in the graph beside the page")
+                e2e.wait_for(graph_window_shown, "the graph's window of its own")
+                print("with the page shown, the graph draws the stream in a window of its own")
+                e2e.check_screenshot(shot)
             play.queryAction().doAction(0)  # released: the stream stops
             e2e.wait_for(lambda: not checked(play), "再生 released")
             e2e.wait_for(lambda: monitor_level(pulse, 0.5) < 5, "silence after the stop")

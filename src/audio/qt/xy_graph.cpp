@@ -5,7 +5,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlatformSurfaceEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -58,10 +60,11 @@ void TXYGraph::SetSounding(bool sounding) {
   }
   timer3_->stop();
   series1_.clear();
-  update();
+  Redraw();
 }
 
 void TXYGraph::Timer3Timer() {
+  FollowComposition();
   series1_.clear();
   try {
     std::array<float, kFftBins> buffer{};
@@ -78,14 +81,60 @@ void TXYGraph::Timer3Timer() {
     series1_.clear();
     std::fprintf(stderr, "tavimo: the spectrum graph's tick failed: %s\n", failure.what());
   }
-  update();
+  Redraw();
+}
+
+void TXYGraph::Redraw() {
+  if (surface_ != nullptr) {
+    surface_->update();
+  } else {
+    update();
+  }
+}
+
+QWindow* TXYGraph::Surface() const { return surface_; }
+
+void TXYGraph::FollowComposition() {
+  QWindow* top = window()->windowHandle();
+  if (surface_ != nullptr || top == nullptr || top->surfaceType() == QSurface::RasterSurface) return;
+  surface_ = new TGraphSurface([this](QPainter& painter, QSize size) { Paint(painter, size); },
+                               [this](QPoint at) { emit customContextMenuRequested(at); });
+  surface_holder_ = QWidget::createWindowContainer(surface_, this);
+  surface_holder_->setGeometry(rect());
+  surface_holder_->show();
+  // Qt makes the window anew when it changes how it composes; a container left in the old
+  // one would point at a window that is gone.
+  composed_ = top;
+  composed_->installEventFilter(this);
+}
+
+void TXYGraph::DropSurface() {
+  if (composed_ != nullptr) composed_->removeEventFilter(this);
+  composed_ = nullptr;
+  delete surface_holder_;  // and the surface with it
+  surface_holder_ = nullptr;
+  surface_ = nullptr;
+}
+
+bool TXYGraph::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == composed_ && event->type() == QEvent::PlatformSurface &&
+      static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+          QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+    DropSurface();  // the next tick makes one again if the new window still needs it
+    update();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TXYGraph::S2Click(QAction* item) { timer3_->setInterval(item->data().toInt()); }
 
 void TXYGraph::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
+  Paint(painter, size());  // also beneath the surface: what grab() shows
+}
+
+void TXYGraph::Paint(QPainter& painter, QSize size) const {
+  painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
   if (series1_.empty()) return;
   const auto [x_low, x_high] = std::minmax_element(
       series1_.begin(), series1_.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
@@ -93,8 +142,8 @@ void TXYGraph::paintEvent(QPaintEvent*) {
       series1_.begin(), series1_.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
   const TAxisRange x = AutoAxisRange(x_low->x(), x_high->x());
   const TAxisRange y = AutoAxisRange(y_low->y(), y_high->y());
-  const double width = std::max(1, this->width() - 1);
-  const double height = std::max(1, this->height() - 1);
+  const double width = std::max(1, size.width() - 1);
+  const double height = std::max(1, size.height() - 1);
   QPainterPath line;
   for (std::size_t i = 0; i < series1_.size(); ++i) {
     const QPointF at((series1_[i].x() - x.Min) / (x.Max - x.Min) * width,

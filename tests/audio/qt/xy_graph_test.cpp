@@ -9,7 +9,11 @@
 #include <QAction>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -127,6 +131,40 @@ TEST(XYGraphTest, TheTimerTicksByItselfOnlyWhileSoundPlays) {
   EXPECT_EQ(reads, stopped_at);
   graph.SetSounding(true);
   EXPECT_TRUE(WaitHandlingEvents([&] { return reads > stopped_at; }, std::chrono::seconds(5)));
+}
+
+// In a window that composes in software, as without a web view, the graph draws in itself.
+TEST(XYGraphTest, InARasterWindowTheGraphDrawsInItself) {
+  QWidget top;
+  auto* graph = new TXYGraph([](std::span<float, kFftBins> buffer) {
+    for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<float>(i % 7);
+    return true;
+  }, &top);
+  top.show();
+  ASSERT_NE(top.windowHandle(), nullptr);
+  ASSERT_EQ(top.windowHandle()->surfaceType(), QSurface::RasterSurface);
+  graph->Timer3Timer();
+  EXPECT_EQ(graph->Surface(), nullptr);
+  EXPECT_GT(RedPixels(*graph), 0);
+}
+
+// The window of its own draws what the graph draws, and its right button opens the menu.
+TEST(XYGraphTest, TheSurfacePaintsThroughTheGraphAndPassesOnTheMenuButton) {
+  QSize painted;
+  QPoint menu_at(-1, -1);
+  TGraphSurface surface([&](QPainter& painter, QSize size) {
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::red);
+    painted = size;
+  }, [&](QPoint at) { menu_at = at; });
+  surface.resize(65, 43);
+  surface.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return painted.isValid(); }, 5000));
+  EXPECT_EQ(painted, QSize(65, 43));
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 12), QPointF(10, 12), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(&surface, &press);
+    EXPECT_EQ(menu_at, button == Qt::RightButton ? QPoint(10, 12) : QPoint(-1, -1));
+  }
 }
 
 TEST(AxisRangeTest, FlatValuesGetOneAroundThemAndOthersRoundOutward) {
