@@ -7,8 +7,9 @@
 #   byte (seen by a relay of this script between the player and icecast);
 # - the bursty stream (the tests' bursty server, seed 16: pauses of 0.2 to 2 s, no burst on
 #   connect): the first sound after process start, and the silent stretches from it on;
-# - the CPU seconds of each playing the steady stream for 20 s, and of the player with the
-#   spectrum graph at 500 ms for 30 s; the last line is the engine's CPU over playbin's.
+# - the CPU seconds of each playing the steady stream for 20 s from its start and for 20 s of
+#   playing alone (from 2 s on), and of the player with the spectrum graph at 500 ms for 30 s;
+#   the last line is the engine's CPU over playbin's, both ways.
 # Environment: BUILD_DIR (default build), RUNS (default 5), CPU_RUNS (default 3),
 # JITTER_SECONDS (default 60; 0 leaves the bursty runs out). mpv is left out when missing.
 set -euo pipefail
@@ -191,27 +192,55 @@ if jitter > 0:
               % (name, monitor_start + first / RATE - started, len(gaps), sum(g[1] for g in gaps) / RATE,
                  (" (at %s s)" % ", ".join("%.1f" % (g[0] / RATE) for g in gaps[:8])) if gaps else ""), flush=True)
 
-# CPU seconds of 20 s of the steady stream, CPU_RUNS turns each, medians compared.
+# CPU seconds of the steady stream, CPU_RUNS turns each, medians compared: of the whole process
+# over 20 s from its start (the start-up included: libraries, plugins, the connect), and of
+# playing alone, the 20 s from 2 s after the start on, summed over the threads' run times
+# (nanoseconds, where the process's counts are in 10 ms ticks).
+SETTLE = 2
+
+def process_cpu(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+def threads_cpu(pid):
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return total / 1e9
+
 def cpu(command, seconds):
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(seconds)
-    with open("/proc/%d/stat" % process.pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    used = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    started = time.monotonic()
+    time.sleep(SETTLE)
+    settled = threads_cpu(process.pid)
+    time.sleep(max(0, started + seconds - time.monotonic()))
+    whole = process_cpu(process.pid)
+    time.sleep(max(0, started + SETTLE + seconds - time.monotonic()))
+    playing = threads_cpu(process.pid) - settled
     interrupt(process)
-    return used
+    return whole, playing
 steady = "http://127.0.0.1:%d/sine.mp3" % port
-times = {name: [] for name in commands(steady, 25)}
+times = {name: ([], []) for name in commands(steady, 25)}
 for _ in range(cpu_runs):
     for name, command in commands(steady, 25).items():
-        times[name].append(cpu(command, 20))
-medians = {name: show("%s, CPU for 20 s of playing" % name, values) for name, values in times.items()}
+        whole, playing = cpu(command, 20)
+        times[name][0].append(whole)
+        times[name][1].append(playing)
+medians = {name: show("%s, CPU for 20 s from its start" % name, whole) for name, (whole, _) in times.items()}
+playing = {name: show("%s, CPU for 20 s of playing alone" % name, alone) for name, (_, alone) in times.items()}
 graph = subprocess.run(["/usr/bin/time", "-f", "%U %S", player, "gui", steady, "30"], capture_output=True, text=True,
                        env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
 user, system = graph.stderr.strip().splitlines()[-1].split()
 print("tavimo player with the spectrum graph at 500 ms, 30 s: %.2f s CPU" % (float(user) + float(system)))
 if "mpv" in medians:
-    print("player/mpv cpu ratio: %.2f" % (medians["tavimo"] / medians["mpv"]))
+    print("player/mpv cpu ratio: %.2f from the start, %.2f playing alone"
+          % (medians["tavimo"] / medians["mpv"], playing["tavimo"] / playing["mpv"]))
 print("load average at the end: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
-print("player/gst-launch cpu ratio: %.2f" % (medians["tavimo"] / medians["playbin"]))
+print("player/gst-launch cpu ratio: %.2f from the start, %.2f playing alone"
+      % (medians["tavimo"] / medians["playbin"], playing["tavimo"] / playing["playbin"]))
 PY
