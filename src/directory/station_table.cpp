@@ -128,6 +128,23 @@ void TStationTable::CustomSort(const std::function<int(int, int)>& compare) {
     }
     order.swap(merged);
   }
+  Reorder(order);
+}
+
+void TStationTable::SortByKey(const std::vector<std::int64_t>& keys) {
+  Flatten();
+  const std::size_t count = back_.size();
+  if (count < 2 || keys.size() != count) return;
+  std::vector<int> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+    return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
+  });
+  Reorder(order);
+}
+
+void TStationTable::Reorder(const std::vector<int>& order) {
+  const std::size_t count = back_.size();
   std::vector<std::unique_ptr<TStationEntry>> sorted;
   sorted.reserve(count);
   for (const int from : order) sorted.push_back(std::move(back_[static_cast<std::size_t>(from)]));

@@ -62,6 +62,9 @@ class TStationTable {
   // Sorts with `compare(i, j)` (< 0: entry i goes first), stably: entries move as whole and
   // equal ones keep the order they had. `compare` sees the positions before the sort.
   void CustomSort(const std::function<int(int, int)>& compare);
+  // The same for a key of each position (keys[i] of the entry at i, smaller first): the keys
+  // are read once, where each comparison would read two fields.
+  void SortByKey(const std::vector<std::int64_t>& keys);
 
   // Stations whose recorder has been started and has not ended (also one whose work has not
   // begun yet), counted in table order.
@@ -79,6 +82,7 @@ class TStationTable {
  private:
   TStationEntry& At(int i) const;
   void Flatten();  // moves the front part into the rest, in table order
+  void Reorder(const std::vector<int>& order);  // the entry at order[k] to position k
 
   mutable std::recursive_mutex mutex_;
   std::vector<std::unique_ptr<TStationEntry>> front_;  // newest last: table order reversed

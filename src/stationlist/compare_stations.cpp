@@ -3,6 +3,9 @@
 // start time comparisons by column.
 #include "stationlist/compare_stations.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "stationlist/column.h"
 #include "stationlist/station_values.h"
 #include "text/collation.h"
@@ -51,6 +54,28 @@ int CompareStations(const TStationTable& table, int i, int j, int sort_column,
 
 void SortStations(TStationTable& table, int sort_column, int sort_direction) {
   if (table.Count() < 2) return;
+  // Number columns by a key read once per station: a sort of 100 000 stations compares
+  // about 1.7 million pairs.
+  if (IsColumn(sort_column)) {
+    const Column column = static_cast<Column>(sort_column);
+    switch (column) {
+      case Column::Index: case Column::Cln: case Column::Clns: case Column::Max: case Column::Prt:
+      case Column::Bit: case Column::Smpl: case Column::Chs: {
+        const std::string_view field = ColumnInfo(column).Field;
+        std::vector<std::int64_t> keys(static_cast<std::size_t>(table.Count()));
+        for (int i = 0; i < table.Count(); ++i) {
+          const TLadioClass& station = table.Record(i);
+          const std::int64_t value =
+              column == Column::Index ? station.ListIndex : IntegerValue(station.FieldValue(field));
+          keys[static_cast<std::size_t>(i)] = sort_direction < 0 ? -value : value;
+        }
+        table.SortByKey(keys);
+        return;
+      }
+      default:
+        break;
+    }
+  }
   table.CustomSort([&](int i, int j) {
     return CompareStations(table, i, j, sort_column, sort_direction);
   });
