@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tavimo's entry point: options, the display check, the application object, the session
 // and its main window.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -56,6 +58,11 @@ int RunWindows(const tavimo::TProgramOptions& options, tavimo::TSingleInstance& 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Big blocks (a downloaded headline, the merge's vectors) come from the system and go back
+  // to it whole when freed. By default glibc raises this threshold past the size of the first
+  // such block freed, and later headlines then come from the heap, where the holes they leave
+  // among the stations kept the resident size growing over the first refreshes.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   // Before any thread: our worker threads block the shutdown signals, and what any thread
   // starts must still be stoppable. Qt's, GStreamer's and the web engine's threads keep the
   // start mask (the handler may run on any of them: it only writes to a socket).
