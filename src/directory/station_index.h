@@ -29,8 +29,7 @@ class TStationIndex {
   // The key must not be in the index yet.
   void Insert(Entry* entry) {
     if ((used_ + 1) * 2 > slots_.size()) Rehash(live_ + 1);
-    Place(Hash(entry->Key), entry);
-    ++used_;
+    if (Place(Hash(entry->Key), entry)) ++used_;
     ++live_;
   }
 
@@ -62,10 +61,15 @@ class TStationIndex {
     return hash ^ (hash >> 29);
   }
 
-  void Place(std::uint64_t hash, Entry* entry) {
+  // Into the first erased slot of the probe, else its empty end: a refresh that replaces a
+  // tenth of the stations would otherwise lengthen every probe until the next rehash. True
+  // when it took a slot never used.
+  bool Place(std::uint64_t hash, Entry* entry) {
     std::size_t i = hash & Mask();
-    while (slots_[i].entry != nullptr || slots_[i].erased) i = (i + 1) & Mask();
+    while (slots_[i].entry != nullptr) i = (i + 1) & Mask();
+    const bool fresh = !slots_[i].erased;
     slots_[i] = {hash, entry, false};
+    return fresh;
   }
 
   void Rehash(std::size_t live) {
