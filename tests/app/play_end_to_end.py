@@ -117,6 +117,12 @@ def find(pyatspi, pid, roles, name):
     return e2e.find(e2e.find_application(pyatspi, pid), roles, name)
 
 
+def named(pyatspi, pid, name):
+    """The program's first accessible node called `name`, whatever its role, or None."""
+    app = e2e.find_application(pyatspi, pid)
+    return next((node for node in e2e.walk(app) if node.name == name), None) if app is not None else None
+
+
 BUTTON = ("toggle button", "push button", "check box")  # Qt shows a toggle tool button as a check box
 
 
@@ -216,8 +222,7 @@ def inner(arguments):
             if name == STATIONS[0][0]:
                 address = e2e.wait_for(lambda: find(pyatspi, run.program.pid, ("text",), "アドレス"), "the address box")
                 e2e.wait_for(lambda: address.queryText().getText(0, -1) == run.page_url, "the page in the pane")
-                graph = e2e.wait_for(lambda: find(pyatspi, run.program.pid, ("unknown", "filler", "panel", "canvas", "chart"),
-                                                  "スペクトラム"), "the spectrum graph")
+                graph = e2e.wait_for(lambda: named(pyatspi, run.program.pid, "スペクトラム"), "the spectrum graph")
                 box = graph.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                 shot = arguments.screenshot or os.path.join(run.folder, "playing.png")
 
