@@ -149,6 +149,11 @@ class PlayingProgram:
         with open(os.path.join(self.folder, "Settings.ini"), "w") as f:
             f.write("[Browser]\nAllowAsRoot=1\n")  # the page opens as root too
         env = dict(e2e.program_environment(), PULSE_SERVER=self.pulse, PULSE_SINK="nullsink")
+        if self.page:
+            # Under AddressSanitizer the leak check at exit cannot name the OpenGL driver that
+            # the page brings, unloaded by then; the keyboard run plays and records the same
+            # way without a page, with its leaks looked for.
+            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         self.program = e2e.start_program(tavimo, directory_port, env=env)
         pid = self.program.pid
         self.table = e2e.wait_for(lambda: find(pyatspi, pid, ("table",), "番組表"), "the station list")
