@@ -16,7 +16,6 @@ with the station's page left out (no URL) as the peer; prints the medians and th
 extra CPU, as seconds and as a ratio to the peer.
 """
 import argparse
-import http.server
 import io
 import os
 import shutil
@@ -24,7 +23,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
@@ -43,18 +41,6 @@ def parse_arguments():
 
 PAGE = ("<html><head><meta charset='utf-8'><title>番組のページ</title></head><body>"
         "<h1>深夜のラジオ放送</h1><p>毎週の番組です。</p></body></html>").encode("utf-8")
-
-
-class Page(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(PAGE)))
-        self.end_headers()
-        self.wfile.write(PAGE)
-
-    def log_message(self, *args):
-        pass
 
 
 def run(pyatspi, build, seconds, page_url=None, idle_too=True):
@@ -120,9 +106,7 @@ def inner(arguments):
     pyatspi.Registry.getDesktop(0)
     build = os.path.abspath(arguments.build)
     if arguments.one:  # one run of a --page turn, in a session of its own
-        pages = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Page)
-        threading.Thread(target=pages.serve_forever, daemon=True).start()
-        page_url = "http://127.0.0.1:%d/station/" % pages.server_address[1]
+        pages, page_url = e2e.serve_page(PAGE)
         try:
             playing = run(pyatspi, build, arguments.seconds,
                           page_url if arguments.one == "page" else None, idle_too=False)[1]

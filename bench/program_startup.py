@@ -126,21 +126,7 @@ def inner(arguments):
 
 def outer(arguments):
     """A session of its own (dbus-run-session on an Xvfb display of its own), bounded."""
-    runtime = tempfile.mkdtemp(prefix="tavimo-bench-runtime-")
-    os.chmod(runtime, 0o700)
-    xvfb, display, xvfb_pipe = e2e.start_xvfb()
-    try:
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, DISPLAY=display, **{e2e.INNER: "1"})
-        env.pop("WAYLAND_DISPLAY", None)
-        bound = arguments.runs * (len(arguments.program) + 2) * 2 * 40 + 60
-        return subprocess.run(["timeout", "-k", "5", str(int(bound)), "dbus-run-session", "--",
-                               sys.executable, os.path.abspath(__file__)] + sys.argv[1:], env=env).returncode
-    finally:
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
-        os.close(xvfb_pipe)
-        shutil.rmtree(runtime, ignore_errors=True)
-
+    return e2e.rerun_in_session(__file__, arguments.runs * (len(arguments.program) + 2) * 2 * 40 + 60, live=True)
 
 if __name__ == "__main__":
     sys.exit(e2e.main(__file__, parse_arguments, inner, outer))

@@ -31,8 +31,6 @@ class TGStreamerRegistryBuild {
   TGStreamerRegistryBuild(const TGStreamerRegistryBuild&) = delete;
   TGStreamerRegistryBuild& operator=(const TGStreamerRegistryBuild&) = delete;
 
-  bool Started() const { return thread_.joinable(); }
-
  private:
   std::thread thread_;
 };

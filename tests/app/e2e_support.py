@@ -4,6 +4,7 @@ of their own (the script runs itself again inside them), the fixture server, rea
 program's window through the accessibility bus (AT-SPI) and bounded waits.
 """
 import fcntl
+import http.server
 import os
 import select
 import shutil
@@ -12,6 +13,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 BOUND = 30.0  # seconds for each wait
@@ -67,9 +69,10 @@ def start_xvfb():
     raise RuntimeError("Xvfb did not start")
 
 
-def rerun_in_session(script):
+def rerun_in_session(script, bound=110, live=False):
     """Runs `script` with this process's arguments under dbus-run-session on an Xvfb display
-    of its own and returns its exit code."""
+    of its own, for at most `bound` seconds, and returns its exit code. Its output is written
+    out when it ends, or with `live` as it comes (a bench's lines)."""
     # The accessibility bus puts its socket in the runtime folder: one of its own for each
     # run, or two runs at once meet on one bus.
     runtime = tempfile.mkdtemp(prefix="tavimo-e2e-runtime-")
@@ -78,11 +81,12 @@ def rerun_in_session(script):
     try:
         env = dict(os.environ, XDG_RUNTIME_DIR=runtime, DISPLAY=display, **{INNER: "1"})
         env.pop("WAYLAND_DISPLAY", None)
-        command = ["timeout", "-k", "5", "110", "dbus-run-session", "--",
+        command = ["timeout", "-k", "5", str(int(bound)), "dbus-run-session", "--",
                    sys.executable, os.path.abspath(script)] + sys.argv[1:]
-        run = subprocess.run(command, env=env, capture_output=True, text=True)
-        sys.stdout.write(run.stdout)
-        sys.stderr.write(run.stderr)
+        run = subprocess.run(command, env=env, capture_output=not live, text=True)
+        if not live:
+            sys.stdout.write(run.stdout)
+            sys.stderr.write(run.stderr)
         if xvfb.poll() is not None:
             sys.stderr.write("end_to_end: Xvfb on %s ended during the run (exit code %d)\n"
                              % (display, xvfb.returncode))
@@ -121,6 +125,27 @@ def serve_headline(server, folder, body, *options):
     with open(path, "wb") as f:
         f.write(body)
     return start_server(server, path, *options)
+
+
+def serve_page(body):
+    """Serves the HTML page `body` at every address of a server on 127.0.0.1, on a thread of
+    its own; returns (server, the address of its /station/ page). The caller ends it with
+    shutdown() and server_close()."""
+
+    class Page(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Page)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, "http://127.0.0.1:%d/station/" % server.server_address[1]
 
 
 def start_audio_servers(path):

@@ -15,7 +15,6 @@ every wait is bounded.
 """
 import argparse
 import array
-import http.server
 import math
 import os
 import select
@@ -23,7 +22,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 import e2e_support as e2e
@@ -43,18 +41,6 @@ def parse_arguments():
 
 
 PAGE = b"<html><head><meta charset='utf-8'><title>page</title></head><body><h1>page</h1></body></html>"
-
-
-class Page(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(PAGE)))
-        self.end_headers()
-        self.wfile.write(PAGE)
-
-    def log_message(self, *args):
-        pass
 
 
 def headline(port, page_url=None):
@@ -140,9 +126,7 @@ class PlayingProgram:
     def start(self, pyatspi, arguments):
         self.servers, port, self.pulse = e2e.start_audio_servers(arguments.servers)
         if self.page:
-            self.pages = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Page)
-            threading.Thread(target=self.pages.serve_forever, daemon=True).start()
-            self.page_url = "http://127.0.0.1:%d/station/" % self.pages.server_address[1]
+            self.pages, self.page_url = e2e.serve_page(PAGE)
         self.directory, directory_port = e2e.serve_headline(arguments.directory_server, self.folder,
                                                             headline(port, self.page_url))
         tavimo = e2e.portable_copy(arguments.tavimo, self.folder)
