@@ -166,8 +166,12 @@ def inner(arguments):
                 directory.close()
                 shutil.rmtree(folder, ignore_errors=True)
         for name in programs:
+            if totals["floor"] < 0.01:  # below the kernel's 10 ms tick: no ratio to give
+                print("%s/floor idle CPU ratio at %d stations: none (the floor used %.2f s, %s %.2f s)"
+                      % (name, count, totals["floor"], name, totals[name]), flush=True)
+                continue
             print("%s/floor idle CPU ratio at %d stations: %.2f"
-                  % (name, count, totals[name] / max(totals["floor"], 1e-9)), flush=True)
+                  % (name, count, totals[name] / totals["floor"]), flush=True)
     print("load average at the end: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
     return 0
 
